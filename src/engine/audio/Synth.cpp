@@ -303,4 +303,20 @@ void FoldLoop(Buffer& b, size_t loopFrames) {
     b.resize(loopFrames);
 }
 
+void CrossfadeLoop(Buffer& b, size_t loopFrames, size_t fadeFrames) {
+    if (fadeFrames == 0 || b.size() < loopFrames + fadeFrames) {
+        FoldLoop(b, loopFrames);
+        return;
+    }
+    // At i = 0 the output continues the signal from just past the loop end (b[loopFrames]), so the
+    // seam b[loopFrames - 1] -> out[0] is the signal's own next sample; by fadeFrames it is b itself.
+    for (size_t i = 0; i < fadeFrames; ++i) {
+        const double u = (static_cast<double>(i) + 0.5) / static_cast<double>(fadeFrames);
+        const float in = static_cast<float>(std::sin(0.5 * 3.141592653589793 * u));
+        const float out = static_cast<float>(std::cos(0.5 * 3.141592653589793 * u));
+        b[i] = b[i] * in + b[loopFrames + i] * out;
+    }
+    b.resize(loopFrames);
+}
+
 }  // namespace engine::synth

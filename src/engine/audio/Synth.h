@@ -149,5 +149,9 @@ void SoftClip(Buffer& b, float drive = 1.f);
 // Makes b a seamless loop of loopFrames: everything past the loop end (note tails, echoes) is added back
 // onto the start, then b is cut to loopFrames.
 void FoldLoop(Buffer& b, size_t loopFrames);
+// Makes b a seamless loop of loopFrames for material that has no natural period (noise beds, drones):
+// the fadeFrames rendered past the loop end are cross-faded (equal power) into the start, then b is
+// cut to loopFrames. b must hold at least loopFrames + fadeFrames samples; otherwise it is folded.
+void CrossfadeLoop(Buffer& b, size_t loopFrames, size_t fadeFrames);
 
 }  // namespace engine::synth
