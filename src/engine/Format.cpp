@@ -385,17 +385,9 @@ int RoundToInt(double value) {
 std::string FormatHMS(double seconds) {
     long long total = 0;
     if (seconds > 0) total = seconds >= 9.0e15 ? 9000000000000000LL : static_cast<long long>(seconds);
-    long long h = total / 3600, m = total / 60 % 60, s = total % 60;
-    char buf[48];
-    auto two = [](char* p, long long v) {
-        p[0] = char('0' + v / 10);
-        p[1] = char('0' + v % 10);
-    };
-    std::string hours = h < 10 ? "0" + std::to_string(h) : std::to_string(h);
-    two(buf, m);
-    buf[2] = ':';
-    two(buf + 3, s);
-    return hours + ':' + std::string(buf, 5);
+    auto two = [](long long v) { return std::string{char('0' + v / 10), char('0' + v % 10)}; };
+    long long hours = total / 3600;
+    return (hours < 10 ? "0" : "") + std::to_string(hours) + ':' + two(total / 60 % 60) + ':' + two(total % 60);
 }
 
 }  // namespace engine

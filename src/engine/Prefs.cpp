@@ -58,18 +58,27 @@ public:
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
     std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty;
     bool clearAll = false;  // DeleteAll() since the last save: the table is emptied first
+    bool fallback = false;  // in memory only because the file store could not be used
 
     // Disk side; all null for the in-memory store.
     sqlite3* db = nullptr;
     Statement begin, commit, rollback, upsert, erase, clear;
     std::string path;
 
-    ~PrefsStore() {
+    ~PrefsStore() { Reset(); }
+
+    // Back to an empty store without a file. Statements go before the connection, which SQLite
+    // refuses to close while any is alive.
+    void Reset() {
         for (Statement* s : {&begin, &commit, &rollback, &upsert, &erase, &clear}) {
             sqlite3_finalize(s->stmt);
             s->stmt = nullptr;
         }
         if (db) sqlite3_close(db);
+        db = nullptr;
+        values.clear();
+        dirty.clear();
+        clearAll = false;
     }
 
     void Set(std::string_view key, Value value) {
@@ -225,18 +234,6 @@ bool TryOpen(const std::string& path, PrefsStore& store, OpenError& error) {
     return true;
 }
 
-void Reset(PrefsStore& store) {
-    for (Statement* s : {&store.begin, &store.commit, &store.rollback, &store.upsert, &store.erase, &store.clear}) {
-        sqlite3_finalize(s->stmt);
-        s->stmt = nullptr;
-    }
-    if (store.db) sqlite3_close(store.db);
-    store.db = nullptr;
-    store.values.clear();
-    store.dirty.clear();
-    store.clearAll = false;
-}
-
 // Renames the store (and its WAL side files) out of the way; returns the new name or "".
 std::string MoveAside(const std::string& path) {
     std::string base = path + ".corrupt-" + std::to_string(std::time(nullptr));
@@ -262,7 +259,9 @@ bool PrefsStore::Save() {
     if (!db) {
         dirty.clear();
         clearAll = false;
-        return true;
+        // A stand-in for a file that failed to open must not report the changes as stored; the reason
+        // was logged once when opening.
+        return !fallback;
     }
     if (dirty.empty() && !clearAll) return true;
 
@@ -316,33 +315,37 @@ bool Prefs::Open(const std::string& dataDir) {
     std::string path = (std::filesystem::path(dataDir) / FILE_NAME).string();
 
     auto store = std::make_unique<PrefsStore>();
+    auto fallBack = [] {
+        Current()->fallback = true;
+        return false;
+    };
     OpenError error;
     if (!TryOpen(path, *store, error)) {
-        Reset(*store);
+        store->Reset();
         if (IsBusy(error.code)) {
             // Another process holds the file: it is not ours to move. Run on memory for this session.
             Log::Error("[Prefs] preferences store \"" + path + "\" is busy (" + error.message +
                        "); using in-memory preferences");
-            return false;
+            return fallBack();
         }
         std::error_code existsError;
         if (!std::filesystem::exists(path, existsError)) {
             Log::Error("[Prefs] cannot create \"" + path + "\" (" + error.message + "); using in-memory preferences");
-            return false;
+            return fallBack();
         }
         std::string aside = MoveAside(path);
         if (aside.empty()) {
             Log::Error("[Prefs] preferences store \"" + path + "\" is unreadable (" + error.message +
                        ") and could not be moved aside; using in-memory preferences");
-            return false;
+            return fallBack();
         }
         Log::Error("[Prefs] preferences store \"" + path + "\" is corrupt or unreadable (" + error.message +
                    "); moved aside to \"" + aside + "\", starting with empty preferences");
         OpenError retry;
         if (!TryOpen(path, *store, retry)) {
-            Reset(*store);
+            store->Reset();
             Log::Error("[Prefs] cannot create \"" + path + "\" (" + retry.message + "); using in-memory preferences");
-            return false;
+            return fallBack();
         }
     }
     Current() = std::move(store);

@@ -37,7 +37,8 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // Commits every pending change atomically. Returns false (and logs) when the write failed;
-    // the changes then stay pending for the next Save(). Always true for the in-memory store.
+    // the changes then stay pending for the next Save(). True for the store of UseInMemory(); false
+    // (silently) for the in-memory stand-in of a file store that Open() could not use.
     static bool Save();
 
     // Whether the current store is a file, and its path ("" in memory).

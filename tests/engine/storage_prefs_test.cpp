@@ -231,8 +231,8 @@ TEST_F(PrefsFile, AnUncreatableStoreFallsBackToMemory) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Prefs]"));
     EXPECT_FALSE(Prefs::IsPersistent());
     Prefs::SetInt("still", 1);
-    EXPECT_TRUE(Prefs::Save());
-    EXPECT_EQ(Prefs::GetInt("still"), 1);
+    EXPECT_EQ(Prefs::GetInt("still"), 1) << "the game goes on in memory";
+    EXPECT_FALSE(Prefs::Save()) << "nothing was stored";
     EXPECT_EQ(dir.Read("blocked/notadir"), "x");
 }
 
