@@ -1,3 +1,7 @@
+// g++ 12 reports a false maybe-uninitialized inside std::regex's std::function members when optimising
+// with the sanitizers on; the regex here is only the reference the scanner is checked against.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,12 +27,22 @@ std::string ReadTexts() {
     return text.str();
 }
 
-std::multiset<std::string> Matches(const std::string& text, const std::regex& pattern) {
+// Every piece from an opening to the next closing character: "{0:0}" placeholders, "<color=...>" tags.
+std::multiset<std::string> Pieces(const std::string& text, char open, char close) {
     std::multiset<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        found.insert(it->str());
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const std::size_t end = text.find(close, at);
+        found.insert(end == std::string::npos ? text.substr(at) : text.substr(at, end - at + 1));
     }
     return found;
+}
+
+bool IsSnakeCase(const std::string& code) {
+    if (code.empty() || code[0] < 'a' || code[0] > 'z') return false;
+    for (char c : code) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    }
+    return true;
 }
 
 class TextsAsset : public testing::Test {
@@ -63,13 +72,12 @@ TEST_F(TextsAsset, EveryCodeHasATextInEveryLanguageOnce) {
     // Every header is a language: a stray column would be silently ignored.
     EXPECT_EQ(rows.front().Columns().names.size(), languages.size() + 1);
 
-    const std::regex codeShape("[a-z][a-z0-9_]*");
     std::set<std::string> codes;
     for (const auto& row : rows) {
         ASSERT_EQ(row.Size(), languages.size() + 1) << "a line without a cell for every language";
         const auto* code = std::get_if<std::string>(&row.Value(0));
         ASSERT_NE(code, nullptr) << "a code that reads as a number";
-        EXPECT_TRUE(std::regex_match(*code, codeShape)) << *code;
+        EXPECT_TRUE(IsSnakeCase(*code)) << *code;
         EXPECT_TRUE(codes.insert(*code).second) << "duplicated " << *code;
         for (std::size_t i = 1; i < row.Size(); ++i) {
             const auto* text = std::get_if<std::string>(&row.Value(i));
@@ -83,15 +91,13 @@ TEST_F(TextsAsset, EveryCodeHasATextInEveryLanguageOnce) {
 }
 
 TEST_F(TextsAsset, TranslationsKeepPlaceholdersAndTags) {
-    const std::regex placeholder(R"(\{\d+(:[^}]*)?\})");
-    const std::regex tag(R"(</?[a-z]+(=[^>]*)?>)");
     for (const auto& row : rows) {
         const std::string english = CSVReader::ToText(row.Value(1));
         for (std::size_t i = 2; i < row.Size(); ++i) {
             const std::string text = CSVReader::ToText(row.Value(i));
             const std::string where = CSVReader::ToText(row.Value(0)) + " in " + row.ColumnName(i);
-            EXPECT_EQ(Matches(text, placeholder), Matches(english, placeholder)) << where;
-            EXPECT_EQ(Matches(text, tag).size(), Matches(english, tag).size()) << where;
+            EXPECT_EQ(Pieces(text, '{', '}'), Pieces(english, '{', '}')) << where;
+            EXPECT_EQ(Pieces(text, '<', '>').size(), Pieces(english, '<', '>').size()) << where;
         }
     }
 }
