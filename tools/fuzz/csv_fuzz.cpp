@@ -6,7 +6,7 @@
 //     -Isrc tools/fuzz/csv_fuzz.cpp src/localization/CSVReader.cpp src/localization/TextsContainer.cpp \
 //     src/localization/SystemLanguage.cpp src/engine/Log.cpp -o build/csv_fuzz
 //   mkdir -p build/csv_corpus && cp assets/Texts.csv build/csv_corpus/
-//   build/csv_fuzz -max_total_time=180 -max_len=4096 build/csv_corpus
+//   build/csv_fuzz -max_total_time=180 -max_len=4096 -dict=tools/fuzz/csv.dict build/csv_corpus
 //
 // The input is split in two at the first 0xFF byte (if any): both halves are merged into one container,
 // so the fuzzer also reaches the duplicate rules of Merge.
