@@ -5,6 +5,8 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
 
 namespace Orvanta {
 
@@ -30,7 +32,14 @@ void Localization::SetPlatform(LocalizationPlatform platform) { Platform() = std
 
 LocalizationPlatform Localization::DefaultPlatform() {
     LocalizationPlatform platform;
+    platform.getInt = [](std::string_view key) -> std::optional<int> {
+        if (!engine::Prefs::HasKey(key)) return std::nullopt;
+        return engine::Prefs::GetInt(key);
+    };
+    platform.setInt = [](std::string_view key, int value) { engine::Prefs::SetInt(key, value); };
+    platform.loadText = [](const std::string& name) { return engine::Resources::LoadText(name); };
     platform.deviceLanguage = [] { return engine::Application::device().systemLanguage; };
+    // The game adds its analytics event for a chosen language (languageChosen) when it starts.
     return platform;
 }
 

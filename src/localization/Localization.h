@@ -35,7 +35,7 @@ public:
 
     static Localization* Instance();
     static void SetPlatform(LocalizationPlatform platform);
-    // Device language from the engine's device information; no preferences, tables or analytics.
+    // The engine's preferences, resources and device language; no analytics (the game adds that hook).
     static LocalizationPlatform DefaultPlatform();
 
     // Scene configuration, read when the component is created.
