@@ -1,0 +1,139 @@
+#include "engine/Render.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+namespace {
+
+struct Layer {
+    bool world;
+    int order;
+    std::vector<DrawItem> items;
+};
+
+struct Collector {
+    std::vector<Layer> layers;
+
+    void Visit(GameObject* g, DrawContext ctx, size_t layer) {
+        if (!g->activeSelf() || g->IsDestroying()) return;
+        for (auto& c : g->components()) {
+            if (!c->enabled()) continue;
+            if (auto* vg = dynamic_cast<VisualGroup*>(c.get())) {
+                ctx.alpha = vg->ignoreParentGroups ? vg->alpha : ctx.alpha * vg->alpha;
+            } else if (dynamic_cast<GreyEffect*>(c.get())) {
+                ctx.grey = true;
+            } else if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+                if (canvas->isRootCanvas() || canvas->overrideSorting) {
+                    bool world = canvas->isRootCanvas() ? canvas->renderMode == CanvasRenderMode::WorldSpace
+                                                        : layers[layer].world;
+                    layers.push_back({world, canvas->EffectiveSortingOrder(), {}});
+                    layer = layers.size() - 1;
+                    ctx.worldSpace = world;
+                }
+            }
+        }
+        for (auto& c : g->components()) {
+            if (!c->enabled()) continue;
+            if (auto* graphic = dynamic_cast<Graphic*>(c.get())) graphic->Populate(layers[layer].items, ctx);
+        }
+        if (g->GetComponent<RectMask>() && g->GetComponent<RectMask>()->enabled()) {
+            Vec3 wc[4];
+            g->transform().GetWorldCorners(wc);
+            Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+            for (auto& w : wc) {
+                Vec2 s = ctx.ToScreen(w);
+                lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+                hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+            }
+            if (ctx.clip) {
+                lo = {std::max(lo.x, ctx.clip->x), std::max(lo.y, ctx.clip->y)};
+                hi = {std::min(hi.x, ctx.clip->x + ctx.clip->width), std::min(hi.y, ctx.clip->y + ctx.clip->height)};
+            }
+            ctx.clip = Rect{lo.x, lo.y, std::max(0.f, hi.x - lo.x), std::max(0.f, hi.y - lo.y)};
+        }
+        for (GameObject* child : g->children()) Visit(child, ctx, layer);
+    }
+};
+
+}  // namespace
+
+DrawList CollectDrawList(World& world) {
+    DrawList out;
+    if (Camera* cam = Camera::main()) out.background = cam->backgroundColor;
+    Collector col;
+    col.layers.push_back({true, 0, {}});  // world objects outside canvases
+    for (GameObject* root : world.roots()) {
+        DrawContext ctx;
+        ctx.worldSpace = true;
+        col.Visit(root, ctx, 0);
+    }
+    // World graphics outside canvases are ordered by their sorting order, then by the tree.
+    std::stable_sort(col.layers[0].items.begin(), col.layers[0].items.end(), [](const DrawItem& a, const DrawItem& b) {
+        auto order = [](const DrawItem& i) {
+            const Graphic* g = i.source ? i.source->GetComponent<Graphic>() : nullptr;
+            return g ? g->sortingOrder() : 0;
+        };
+        return order(a) < order(b);
+    });
+    std::stable_sort(col.layers.begin(), col.layers.end(), [](const Layer& a, const Layer& b) {
+        if (a.world != b.world) return a.world;
+        return a.order < b.order;
+    });
+    size_t total = 0;
+    for (auto& l : col.layers) total += l.items.size();
+    out.items.reserve(total);
+    for (auto& l : col.layers)
+        for (auto& item : l.items) out.items.push_back(std::move(item));
+    return out;
+}
+
+namespace {
+
+class GuessingMeasurer final : public TextMeasurer {
+public:
+    Vec2 Measure(const std::vector<TextRun>& runs, float fontSize, float maxWidth, bool wrap, float lineSpacing,
+                 const std::string&) override {
+        const float charWidth = fontSize * 0.55f, lineHeight = fontSize * 1.2f * lineSpacing;
+        float width = 0, line = 0;
+        int lines = 1;
+        for (auto& run : runs)
+            for (char ch : run.text) {
+                if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80) continue;  // UTF-8 continuation
+                if (ch == '\n') {
+                    width = std::max(width, line);
+                    line = 0;
+                    ++lines;
+                    continue;
+                }
+                if (wrap && maxWidth > 0 && line + charWidth > maxWidth) {
+                    width = std::max(width, line);
+                    line = 0;
+                    ++lines;
+                }
+                line += charWidth;
+            }
+        width = std::max(width, line);
+        return {width, lines * lineHeight};
+    }
+};
+
+std::shared_ptr<TextMeasurer>& MeasurerSlot() {
+    static std::shared_ptr<TextMeasurer> m = std::make_shared<GuessingMeasurer>();
+    return m;
+}
+
+}  // namespace
+
+TextMeasurer& TextMeasurer::Current() { return *MeasurerSlot(); }
+
+void TextMeasurer::Install(std::shared_ptr<TextMeasurer> measurer) {
+    MeasurerSlot() = measurer ? std::move(measurer) : std::make_shared<GuessingMeasurer>();
+}
+
+}  // namespace engine
