@@ -26,6 +26,8 @@ struct AppState {
     bool headless = false;
     DeviceInfo device;
     std::function<bool(const std::string&)> opener;
+    bool neverSleep = false;
+    Application::NeverSleepHandler neverSleepHandler = nullptr;
 };
 
 AppState& A() {
@@ -89,6 +91,16 @@ int Application::targetFrameRate() { return A().targetFps; }
 void Application::SetTargetFrameRate(int fps) { A().targetFps = fps; }
 
 DeviceInfo& Application::device() { return A().device; }
+void Application::SetNeverSleep(bool on) {
+    A().neverSleep = on;
+    if (A().neverSleepHandler) A().neverSleepHandler(on);
+}
+bool Application::neverSleep() { return A().neverSleep; }
+void Application::SetNeverSleepHandler(NeverSleepHandler handler) {
+    A().neverSleepHandler = handler;
+    if (handler) handler(A().neverSleep);
+}
+
 bool Application::isHeadless() { return A().headless; }
 void Application::SetHeadless(bool headless) { A().headless = headless; }
 

@@ -18,6 +18,9 @@ struct DeviceInfo {
     std::string model = "Desktop";
     std::string operatingSystem = "Linux";
     std::string uniqueIdentifier;
+    // The display's refresh rate as a ratio (59.94 Hz is 60000 / 1001); backends fill it in.
+    unsigned refreshRateNumerator = 60;
+    unsigned refreshRateDenominator = 1;
 };
 
 class Application {
@@ -47,6 +50,14 @@ public:
     static void SetTargetFrameRate(int fps);
 
     static DeviceInfo& device();
+
+    // Keeps the screen from dimming or sleeping while on. The engine knows no platform: a backend
+    // installs the handler that tells the system (the desktop one switches the screen saver), and gets
+    // the current request at once when it installs it. Without a handler the request is only kept.
+    static void SetNeverSleep(bool on);
+    static bool neverSleep();
+    using NeverSleepHandler = void (*)(bool on);
+    static void SetNeverSleepHandler(NeverSleepHandler handler);
     static bool isHeadless();
     static void SetHeadless(bool headless);
 
