@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -64,6 +65,7 @@ void Engine::InstallSystems() {
     World& w = *world_;
     w.AddFrameHook(FramePhase::BeginFrame, [&w] { EventSystem::Process(w); });
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });
+    TweenManager::Install(w);  // tweens run after routines, by game and real time
 }
 
 void Engine::Step(float dt) {
