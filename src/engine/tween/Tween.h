@@ -19,8 +19,9 @@
 //        SetDelay(s)  SetLoops(n, LoopType::Restart | Yoyo | Incremental), n = -1 for endless
 //        SetRelative()  From() / From(value)  (Tween only)
 //        SetUpdate(unscaled)  SetTimeScale(k)  SetAutoKill(on)  SetTarget(object)
-//   3. Callbacks   OnStart (once, after the delay), OnUpdate (every step), OnStepComplete (end of each
-//                  loop), OnComplete (end of the last loop), OnKill (whenever the tween goes away)
+//   3. Callbacks   OnStart (once, after the delay), OnUpdate (every step, after what the step crossed),
+//                  OnStepComplete (end of each loop, in order even when one step crosses several),
+//                  OnComplete (end of the last loop), OnKill (whenever the tween goes away)
 //   4. Control     Play, Pause, Kill(complete = false), Complete(withCallbacks = true), Goto(t, andPlay)
 //      Queries     IsActive, IsPlaying, IsComplete, Elapsed, Duration, Delay, CompletedLoops
 //   5. Sequences (class Sequence)   Create(target = none), Append, Join, Insert(at, t), Prepend,

@@ -394,35 +394,54 @@ bool TweenManager::StepChildren(uint32_t seq, double to, bool forward, const Ctx
     // Marks split every step at callback times, so the callbacks due in one pass all sit at `to`
     // (or, on a fresh pass, at or before it). Before each fires, the playhead moves onto it: a
     // re-entrant step then neither fires it again nor skips the ones after it.
-    const bool atCursor = !s.fresh && std::fabs(to - s.cursor) <= eps;
+    const bool fresh = s.fresh;
+    const double cursor = s.cursor;
+    const int doneIndex = s.cursorIndex;
+    const bool atCursor = !fresh && std::fabs(to - cursor) <= eps;
     auto due = [&](int i, double at) {
-        if (s.fresh) return at <= to + eps;
-        if (atCursor) return std::fabs(at - to) <= eps && (forward ? i > s.cursorIndex : i < s.cursorIndex);
-        if (forward) return at > s.cursor + eps && at <= to + eps;
-        return at >= to - eps && at < s.cursor - eps;
+        if (fresh) return at <= to + eps;
+        if (atCursor) return std::fabs(at - to) <= eps && (forward ? i > doneIndex : i < doneIndex);
+        if (forward) return at > cursor + eps && at <= to + eps;
+        return at >= to - eps && at < cursor - eps;
     };
-    for (int k = 0; k < count; ++k) {
-        const int i = forward ? k : count - 1 - k;
-        auto& e = s.entries[i];
-        if (e.node == kNoNode) {
-            if (!e.callback || !due(i, e.start)) continue;
-            s.cursor = to;
-            s.fresh = false;
-            s.cursorIndex = i;
-            s.cursorForward = forward;
-            ++depth_;
-            e.callback();  // entries are fixed once a sequence runs, and records are not freed meanwhile
-            --depth_;
-            if (Aborted(c)) return false;
-            continue;
-        }
-        if (forward) {
-            if (to + eps < e.start) continue;
+    auto fire = [&](int i) {
+        s.cursor = to;
+        s.fresh = false;
+        s.cursorIndex = i;
+        s.cursorForward = forward;
+        ++depth_;
+        s.entries[i].callback();  // entries are fixed once a sequence runs, and records are not freed meanwhile
+        --depth_;
+        return !Aborted(c);
+    };
+    if (forward) {
+        // First what is under way catches up with `to`, so that a callback there sees every tween
+        // at that time; then, in the order they were added, the callbacks and tweens that begin at `to`.
+        for (int i = 0; i < count; ++i) {
+            auto& e = s.entries[i];
+            if (e.node == kNoNode || e.start >= to - eps) continue;
             if (!Drive(e.node, to - e.start, c)) return false;
-        } else {
+        }
+        for (int i = 0; i < count; ++i) {
+            auto& e = s.entries[i];
+            if (e.node == kNoNode) {
+                if (e.callback && due(i, e.start) && !fire(i)) return false;
+            } else if (std::fabs(e.start - to) < eps) {
+                if (!Drive(e.node, to - e.start, c)) return false;
+            }
+        }
+    } else {
+        // Going back (yoyo): the tweens return to `to` first, latest first; then the callbacks.
+        for (int i = count - 1; i >= 0; --i) {
+            auto& e = s.entries[i];
+            if (e.node == kNoNode) continue;
             Node& child = At(e.node);
             if (!child.started || child.elapsed <= to - e.start) continue;
             if (!Drive(e.node, std::max(0.0, to - e.start), c)) return false;
+        }
+        for (int i = count - 1; i >= 0; --i) {
+            auto& e = s.entries[i];
+            if (e.node == kNoNode && e.callback && due(i, e.start) && !fire(i)) return false;
         }
     }
     s.cursor = to;
