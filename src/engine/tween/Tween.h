@@ -49,7 +49,14 @@
 // - A tween given to a sequence belongs to it: its delay and loops count inside the sequence, its own
 //   Play / Pause / Kill / Complete / Goto are ignored (with a warning), and a nested tween whose target
 //   dies just stops touching it while the sequence goes on. A sequence can be changed only until it starts.
-// - Callbacks may create, kill or complete any tween, including the one that called them.
+// - Callbacks may create, kill or complete any tween, including the one that called them. They run as
+//   long as their tween lives: a component whose callbacks use its own members binds them to itself
+//   (SetTarget(this) on a generic tween, or a Sequence::Create(this) around a transform tween) or kills
+//   the tween in OnDestroy.
+// - Inside a sequence, at any one time, tweens already under way reach that time first, then the
+//   callbacks and tweens that begin there run in the order they were added. Inserted callbacks fire
+//   whenever the play position passes them (each loop; also on the way back of a yoyo). An empty
+//   sequence waits until something is added. A tween a sequence refuses keeps playing on its own.
 #include <cstdint>
 #include <functional>
 #include <string>

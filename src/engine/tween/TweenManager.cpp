@@ -567,7 +567,7 @@ bool TweenManager::Read(Node& n, V4& out) const {
 }
 
 bool TweenManager::WriteValue(Node& n, const V4& v) {
-    if (!TargetAlive(n)) return false;
+    // Each case resolves its target once and gives up when it is gone.
     const unsigned mask = n.mask;
     switch (n.prop) {
         case Prop::Position:
@@ -604,9 +604,10 @@ bool TweenManager::WriteValue(Node& n, const V4& v) {
             return false;
         case Prop::Custom:
         case Prop::Value:
+            if (!TargetAlive(n)) return false;
             if (n.set) n.set(v);
             return true;
-        case Prop::Typewriter: return true;
+        case Prop::Typewriter: return TargetAlive(n);
     }
     return false;
 }

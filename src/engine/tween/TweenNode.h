@@ -53,6 +53,7 @@ struct TypewriterData {
     std::function<void(const std::string&)> set;
 };
 
+// The fields every step reads come first, so that a step touches few cache lines.
 struct Node {
     uint32_t generation = 1;
     uint32_t parent = kNoNode;  // the sequence holding this node
@@ -80,7 +81,6 @@ struct Node {
     LoopType loopType{};
     Ease ease = kDefaultEase;
     float easeParam = kUnset, easePeriod = kUnset;
-    std::function<float(float)> easeFn;  // custom curve or function; overrides `ease`
 
     float delay = 0;
     float duration = 0;  // one loop
@@ -92,6 +92,8 @@ struct Node {
     Ref<Object> target;
     V4 start, end, to;   // `to` as given; `end` resolved at start
 
+    // Less used, further from the fields every step reads.
+    std::function<float(float)> easeFn;  // custom curve or function; overrides `ease`
     std::function<V4()> get;
     std::function<void(const V4&)> set;
 
