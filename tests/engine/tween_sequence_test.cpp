@@ -378,3 +378,34 @@ TEST_F(TweenSequence, SequencesRefuseChangesOnceRunningAndNestedControlsAreIgnor
     EXPECT_EQ(events, std::vector<std::string>{"late"});
     EXPECT_FALSE(empty.IsActive());
 }
+
+TEST_F(TweenSequence, YoyoPassesEachCallbackOnceEachWayAndGotoJumpsSilently) {
+    GameObject* a = Make("a");
+    auto seq = Sequence::Create();
+    seq.InsertCallback(0, Note("start"))
+        .Append(Tween::MoveX(a, 1, 1).SetEase(Ease::Linear))
+        .InsertCallback(0.5f, Note("middle"))
+        .AppendCallback(Note("end"))
+        .SetLoops(2, LoopType::Yoyo);
+    Step(0.25f, 8);  // forward and back; the turn at the end counts once
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "middle", "end", "middle", "start"}));
+    EXPECT_FLOAT_EQ(X(a), 0);
+
+    events.clear();
+    auto g = Sequence::Create();
+    g.AppendCallback(Note("g0")).Append(Tween::MoveX(a, 4, 1).SetEase(Ease::Linear)).AppendCallback(Note("g1")).Append(
+        Tween::MoveX(a, 8, 1).SetEase(Ease::Linear));
+    g.SetAutoKill(false);
+    g.Goto(1.5f, true);  // jumps past g0 and g1 without firing them
+    EXPECT_TRUE(events.empty());
+    EXPECT_FLOAT_EQ(X(a), 6);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(X(a), 8);
+    EXPECT_TRUE(g.IsComplete());
+    g.Goto(0.5f, true);  // back into the first tween, then played through g1 again
+    EXPECT_FLOAT_EQ(X(a), 2);
+    Step(1.f);
+    EXPECT_EQ(events, std::vector<std::string>{"g1"});
+    EXPECT_FLOAT_EQ(X(a), 6);
+    g.Kill();
+}
