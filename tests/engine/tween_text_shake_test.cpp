@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/Random.h"
 #include "engine/tween/RichTextReveal.h"
 #include "tween_fixture.h"
 
@@ -184,4 +185,23 @@ TEST_F(TweenShake, SnappingRoundsAndNoFadeKeepsFullStrength) {
     }
     EXPECT_GT(lateMax, 5);  // no fade: late swings are as wide as early ones
     EXPECT_EQ(g->transform().position(), Vec3(0, 0, 0));
+}
+
+TEST_F(TweenShake, DrawsFromTheGamesGeneratorByDefault) {
+    auto run = [this](uint32_t seed) {
+        Random::Seed(seed);
+        GameObject* g = Make("g");
+        Tween::ShakePosition(g, 1.f, {10, 20, 0});
+        std::vector<Vec3> path;
+        for (int i = 0; i < 10; ++i) {
+            Step(0.1f);
+            path.push_back(g->transform().position());
+        }
+        return std::make_pair(path, Random::Value());  // the shake drew from the shared sequence
+    };
+    auto a = run(5), b = run(5), c = run(6);
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, b.second);
+    EXPECT_NE(a.first, c.first);
+    EXPECT_EQ(a.first.back(), Vec3(0, 0, 0));
 }
