@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/LayoutSystem.h"
 
 namespace engine {
 
@@ -63,6 +64,7 @@ void Engine::SetBackend(std::unique_ptr<Backend> backend) {
 void Engine::InstallSystems() {
     World& w = *world_;
     w.AddFrameHook(FramePhase::BeginFrame, [&w] { EventSystem::Process(w); });
+    LayoutSystem::Install(w);
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });
 }
 
