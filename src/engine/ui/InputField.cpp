@@ -46,6 +46,9 @@ void InputField::Awake() {
     Show();
 }
 
+// Again here, for a label or placeholder assigned after the field was created.
+void InputField::Start() { Show(); }
+
 void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;

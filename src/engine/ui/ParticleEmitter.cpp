@@ -36,6 +36,9 @@ float Draw(float lo, float hi) {
     return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
 }
 
+// The integral of a / (1 - a) from 0: the homing rate over the life fraction a.
+float HomingIntegral(float a) { return -std::log1p(-a) - a; }
+
 }  // namespace
 
 void ParticleEmitter::SetRandomSource(RandomSource source) { Source() = std::move(source); }
@@ -100,17 +103,19 @@ void ParticleEmitter::Simulate(float dt) {
     alive.reserve(particles_.size());
     int arrivedNow = 0;
     for (Particle p : particles_) {
+        float lifeBefore = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.f;
         p.age += dt;
         p.velocity += gravity * dt;
         p.position += Vec3(p.velocity.x, p.velocity.y, 0) * dt;
         if (target) {
             float life = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.f;
-            float k = attractionStrength * life;
-            float keep = std::exp(-k * dt);
+            // The homing rate grows without bound towards the end of the life, so every particle
+            // arrives in time; integrated exactly, so the flight does not depend on the frame rate.
+            float keep = life >= 1 ? 0.f : std::exp(-attractionStrength * (HomingIntegral(life) - HomingIntegral(lifeBefore)));
             p.velocity = p.velocity * keep;
             p.position = Vec3::Lerp(*target, p.position, keep);
             Vec3 d = *target - p.position;
-            if (Vec2(d.x, d.y).Length() <= arrivalRadius || p.age >= p.lifetime) {
+            if (Vec2(d.x, d.y).Length() <= arrivalRadius || life >= 1) {
                 ++arrivedNow;
                 continue;
             }

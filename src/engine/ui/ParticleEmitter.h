@@ -57,8 +57,10 @@ public:
     Color endColor = Color::White();
     SpritePtr sprite;
 
-    // Attraction (strength 0: none). Strength is in 1/s: the homing rate a particle reaches at the end
-    // of its life.
+    // Attraction (strength 0: none). Particles fly freely at first and home in more and more strongly:
+    // at a fraction a of its life a particle still has ((1 - a) e^a)^strength of its distance to go
+    // (with strength 8: 8% at 60% of the life, 0.2% at 80%), and it arrives at the latest when its life
+    // ends. It arrives earlier once within arrivalRadius of the target.
     Ref<GameObject> attractionTarget;
     std::optional<Vec3> attractionPoint;  // used while there is no target object
     float attractionStrength = 0;

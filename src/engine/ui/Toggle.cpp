@@ -45,6 +45,9 @@ void Toggle::OnEnable() {
     ShowGraphic();
 }
 
+// Also here, for a graphic assigned after the toggle was enabled.
+void Toggle::Start() { ShowGraphic(); }
+
 void Toggle::OnDestroy() {
     if (ToggleGroup* g = group_.Get()) g->Unregister(this);
 }

@@ -31,6 +31,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
