@@ -32,6 +32,7 @@ protected:
         canvas = Canvas::CreateOverlay(world, "Canvas")->gameObject();
     }
     void TearDown() override {
+        world.Clear();  // while the test's own members are still alive for listeners
         Input::Reset();
         EventSystem::Reset();
     }

@@ -374,3 +374,22 @@ TEST_F(InputFieldTest, NotInteractableFieldIgnoresPresses) {
 }
 
 }  // namespace uitest
+
+namespace uitest {
+
+TEST_F(InputFieldTest, HidingTheFieldEndsEditingDestroyingItStaysSilent) {
+    Tap({540, 1200});
+    Type("Bo");
+    field->gameObject()->SetActive(false);  // the menu closes while the name is being typed
+    EXPECT_EQ(ends, std::vector<std::string>{"Bo"});
+    EXPECT_FALSE(Input::textInputActive());
+
+    field->gameObject()->SetActive(true);
+    Tap({540, 1200});
+    world.Destroy(field->gameObject());
+    Step();
+    EXPECT_EQ(ends.size(), 1u);
+    EXPECT_FALSE(Input::textInputActive());
+}
+
+}  // namespace uitest

@@ -56,7 +56,9 @@ void InputField::ActivateInputField() {
     Input::SetTextInputActive(true);
 }
 
-void InputField::DeactivateInputField() {
+void InputField::DeactivateInputField() { EndEdit(true); }
+
+void InputField::EndEdit(bool notify) {
     if (!focused_) return;
     focused_ = false;
     GameObject* selected = EventSystem::selected();
@@ -66,7 +68,7 @@ void InputField::DeactivateInputField() {
     }
     // Another field may have taken the keyboard in the same press.
     if (!selected || !selected->GetComponent<InputField>()) Input::SetTextInputActive(false);
-    onEndEdit.Invoke(text_);
+    if (notify) onEndEdit.Invoke(text_);
 }
 
 void InputField::OnPointerDown(PointerEventData& e) {
@@ -75,7 +77,7 @@ void InputField::OnPointerDown(PointerEventData& e) {
 }
 
 void InputField::OnDisable() {
-    DeactivateInputField();
+    EndEdit(!IsDestroying());
     Selectable::OnDisable();
 }
 

@@ -2,7 +2,8 @@
 // A single-line text field. A press on it starts editing (it becomes the event system's selected object
 // and Backspace edits text instead of acting as the back key); typed text is appended, Backspace removes
 // the last character (a whole code point), and Return, a press elsewhere, or disabling the field ends
-// editing with onEndEdit. onValueChanged follows every change of the text during editing.
+// editing with onEndEdit (not when the field is being destroyed: its listeners may be going with it).
+// onValueChanged follows every change of the text during editing.
 // Typed text is kept to well-formed UTF-8 without control characters, within the character limit, and is
 // shown as it is (never parsed as markup).
 #include <string>
@@ -46,6 +47,7 @@ protected:
     void Update() override;
 
 private:
+    void EndEdit(bool notify);
     std::string Limit(std::string text) const;
     bool Assign(std::string text);  // true when the text changed
     void Show();

@@ -18,6 +18,36 @@ void Set(Vec2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
 
 bool Usable(const Component* c) { return c && c->enabled() && !c->IsDestroying(); }
 
+// Enabled layout components, so that a pass need not search the whole tree for them.
+struct Registry {
+    std::vector<LayoutGroup*> groups;
+    std::vector<ContentSizeFitter*> fitters;
+    std::unordered_map<const GameObject*, LayoutElement*> elements;
+    std::unordered_map<const GameObject*, LayoutGroup*> groupOf;
+};
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+
+LayoutElement* ElementOf(const GameObject* g) {
+    auto& m = Reg().elements;
+    auto it = m.find(g);
+    return it == m.end() || it->second->IsDestroying() ? nullptr : it->second;
+}
+
+LayoutGroup* GroupOf(const GameObject* g) {
+    auto& m = Reg().groupOf;
+    auto it = m.find(g);
+    return it == m.end() || it->second->IsDestroying() ? nullptr : it->second;
+}
+
+int Depth(const GameObject* g) {
+    int d = 0;
+    for (; g; g = g->parent()) ++d;
+    return d;
+}
+
 void ApplyPlacement(const LayoutGroup::Placement& p, int axis) {
     GameObject* child = p.child.Get();
     if (!child) return;
@@ -38,17 +68,30 @@ void ApplyPlacement(const LayoutGroup::Placement& p, int axis) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// LayoutGroup
+// Registration
 
-std::vector<GameObject*> LayoutGroup::LayoutChildren() const {
-    std::vector<GameObject*> out;
-    for (GameObject* c : gameObject()->children()) {
-        if (!c->activeSelf() || c->IsDestroying() || !c->transform().isRect()) continue;
-        if (auto* le = c->GetComponent<LayoutElement>(); Usable(le) && le->ignoreLayout) continue;
-        out.push_back(c);
-    }
-    return out;
+void LayoutElement::OnEnable() { Reg().elements[gameObject()] = this; }
+void LayoutElement::OnDisable() {
+    if (auto it = Reg().elements.find(gameObject()); it != Reg().elements.end() && it->second == this)
+        Reg().elements.erase(it);
 }
+
+void LayoutGroup::OnEnable() {
+    Reg().groups.push_back(this);
+    Reg().groupOf[gameObject()] = this;
+    SetDirty();
+}
+void LayoutGroup::OnDisable() {
+    std::erase(Reg().groups, this);
+    if (auto it = Reg().groupOf.find(gameObject()); it != Reg().groupOf.end() && it->second == this)
+        Reg().groupOf.erase(it);
+}
+
+void ContentSizeFitter::OnEnable() { Reg().fitters.push_back(this); }
+void ContentSizeFitter::OnDisable() { std::erase(Reg().fitters, this); }
+
+// ---------------------------------------------------------------------------------------------------
+// LayoutGroup
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
     int index = static_cast<int>(childAlignment);
@@ -83,7 +126,7 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::CalculateAlongAxis(int axis, Layout
     float pad = axis == 0 ? padding.horizontal() : padding.vertical();
     bool across = vertical_ != (axis == 1);  // the axis across the row or column
     LayoutSizes total{pad, pad, 0};
-    auto children = LayoutChildren();
+    const auto& children = pass.ChildrenOf(this);
     for (GameObject* c : children) {
         LayoutSizes s = ChildSizes(c, axis, pass);
         if (across) {
@@ -109,7 +152,7 @@ void HorizontalOrVerticalLayoutGroup::PlaceAlongAxis(int axis, LayoutPass& pass,
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     bool across = vertical_ != (axis == 1);
     float pad = axis == 0 ? padding.horizontal() : padding.vertical();
-    auto children = LayoutChildren();
+    const auto& children = pass.ChildrenOf(this);
     if (across) {
         float inner = size - pad;
         for (GameObject* c : children) {
@@ -125,7 +168,7 @@ void HorizontalOrVerticalLayoutGroup::PlaceAlongAxis(int axis, LayoutPass& pass,
         }
         return;
     }
-    LayoutSizes total = CalculateAlongAxis(axis, pass);
+    LayoutSizes total = pass.TotalsOf(this);
     float pos = axis == 0 ? padding.left : padding.top;
     float perFlexible = 0;
     float surplus = size - total.preferred;
@@ -162,8 +205,8 @@ int CellsThatFit(float available, float cell, float spacing) {
 }
 }  // namespace
 
-LayoutSizes GridLayoutGroup::CalculateAlongAxis(int axis, LayoutPass&) {
-    int n = static_cast<int>(LayoutChildren().size());
+LayoutSizes GridLayoutGroup::CalculateAlongAxis(int axis, LayoutPass& pass) {
+    int n = static_cast<int>(pass.ChildrenOf(this).size());
     int count = std::max(1, constraintCount);
     int minCells, preferredCells;
     if (axis == 0) {
@@ -192,8 +235,8 @@ LayoutSizes GridLayoutGroup::CalculateAlongAxis(int axis, LayoutPass&) {
     return {extent(minCells), extent(preferredCells), 0};
 }
 
-void GridLayoutGroup::PlaceAlongAxis(int axis, LayoutPass&, std::vector<Placement>& out) {
-    auto children = LayoutChildren();
+void GridLayoutGroup::PlaceAlongAxis(int axis, LayoutPass& pass, std::vector<Placement>& out) {
+    const auto& children = pass.ChildrenOf(this);
     int n = static_cast<int>(children.size());
     if (n == 0) return;
     Vec2 size = transform().size();
@@ -247,17 +290,21 @@ void GridLayoutGroup::PlaceAlongAxis(int axis, LayoutPass&, std::vector<Placemen
 LayoutSizes LayoutPass::SizesOf(GameObject* g) {
     if (auto it = memo_.find(g); it != memo_.end()) return it->second;
     LayoutSizes s;
-    if (auto* group = g->GetComponent<LayoutGroup>(); Usable(group)) {
-        LayoutSizes gs = group->CalculateAlongAxis(axis_, *this);
+    if (auto* group = GroupOf(g)) {
+        LayoutSizes gs = TotalsOf(group);
         s.min = std::max(s.min, gs.min);
         s.preferred = std::max(s.preferred, gs.preferred);
         s.flexible = std::max(s.flexible, gs.flexible);
     }
-    if (auto* text = g->GetComponent<Text>(); Usable(text))
-        s.preferred = std::max(s.preferred, axis_ == 0 ? text->preferredWidth() : text->preferredHeight());
-    if (auto* image = g->GetComponent<Image>(); Usable(image) && image->sprite())
-        s.preferred = std::max(s.preferred, Get(image->NativeSize(), axis_));
-    if (auto* le = g->GetComponent<LayoutElement>(); Usable(le)) {
+    for (auto& c : g->components()) {
+        if (!Usable(c.get())) continue;
+        if (auto* text = dynamic_cast<Text*>(c.get())) {
+            s.preferred = std::max(s.preferred, axis_ == 0 ? text->preferredWidth() : text->preferredHeight());
+        } else if (auto* image = dynamic_cast<Image*>(c.get()); image && image->sprite()) {
+            s.preferred = std::max(s.preferred, Get(image->NativeSize(), axis_));
+        }
+    }
+    if (auto* le = ElementOf(g)) {
         float min = axis_ == 0 ? le->minWidth : le->minHeight;
         float preferred = axis_ == 0 ? le->preferredWidth : le->preferredHeight;
         float flexible = axis_ == 0 ? le->flexibleWidth : le->flexibleHeight;
@@ -270,39 +317,88 @@ LayoutSizes LayoutPass::SizesOf(GameObject* g) {
     return s;
 }
 
-void LayoutPass::Visit(GameObject* g) {
-    if (!g->activeSelf() || g->IsDestroying()) return;
-    Transform& t = g->transform();
-    if (t.isRect()) {
-        if (auto* fitter = g->GetComponent<ContentSizeFitter>(); Usable(fitter)) {
-            auto mode = axis_ == 0 ? fitter->horizontalFit : fitter->verticalFit;
-            if (mode != ContentSizeFitter::FitMode::Unconstrained) {
-                LayoutSizes s = SizesOf(g);
-                float want = mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred;
-                Vec2 delta = t.sizeDelta();
-                // sizeDelta is what the anchors do not give.
-                Set(delta, axis_, want - (Get(t.size(), axis_) - Get(delta, axis_)));
-                t.SetSizeDelta(delta);
-            }
-        }
-        if (auto* group = g->GetComponent<LayoutGroup>(); Usable(group)) {
-            std::vector<LayoutGroup::Placement> placements;
-            group->PlaceAlongAxis(axis_, *this, placements);
-            auto& last = group->last_[axis_];
-            if (force_ || placements != last) {
-                for (auto& p : placements) ApplyPlacement(p, axis_);
-                last = std::move(placements);
-            }
-        }
+namespace {
+uint64_t nextStamp = 1;
+}  // namespace
+
+LayoutPass::LayoutPass(World& world, bool force) : world_(world), force_(force), stamp_(nextStamp) { nextStamp += 2; }
+
+LayoutSizes LayoutPass::TotalsOf(LayoutGroup* group) {
+    uint64_t stamp = stamp_ + static_cast<uint64_t>(axis_);
+    if (group->totalsStamp_[axis_] != stamp) {
+        group->totals_[axis_] = group->CalculateAlongAxis(axis_, *this);
+        group->totalsStamp_[axis_] = stamp;
     }
-    for (GameObject* child : g->children()) Visit(child);
+    return group->totals_[axis_];
+}
+
+const std::vector<GameObject*>& LayoutPass::ChildrenOf(const LayoutGroup* group) {
+    auto* g = const_cast<LayoutGroup*>(group);
+    if (g->childrenStamp_ != stamp_) {
+        g->children_.clear();
+        for (GameObject* c : g->gameObject()->children()) {
+            if (!c->activeSelf() || c->IsDestroying() || !c->transform().isRect()) continue;
+            if (auto* le = ElementOf(c); le && le->ignoreLayout) continue;
+            g->children_.push_back(c);
+        }
+        g->childrenStamp_ = stamp_;
+    }
+    return g->children_;
+}
+
+void LayoutPass::Fit(ContentSizeFitter* fitter) {
+    auto mode = axis_ == 0 ? fitter->horizontalFit : fitter->verticalFit;
+    Transform& t = fitter->transform();
+    if (mode == ContentSizeFitter::FitMode::Unconstrained || !t.isRect()) return;
+    LayoutSizes s = SizesOf(fitter->gameObject());
+    float want = mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred;
+    Vec2 delta = t.sizeDelta();
+    // sizeDelta is what the anchors do not give.
+    Set(delta, axis_, want - (Get(t.size(), axis_) - Get(delta, axis_)));
+    t.SetSizeDelta(delta);
+}
+
+void LayoutPass::Place(LayoutGroup* group) {
+    if (!group->transform().isRect()) return;
+    scratch_.clear();
+    group->PlaceAlongAxis(axis_, *this, scratch_);
+    auto& last = group->last_[axis_];
+    if (force_ || scratch_ != last) {
+        for (auto& p : scratch_) ApplyPlacement(p, axis_);
+        last.swap(scratch_);
+    }
 }
 
 void LayoutPass::Run() {
+    // Parents first: a group sizes its children before their own fitters and groups run; on one
+    // object the fitter runs before the group, which lays out within the fitted size.
+    struct Work {
+        int depth;
+        int kind;  // 0 fitter, 1 group
+        Component* c;
+    };
+    std::vector<Work> work;
+    auto take = [&](Component* c, int kind) {
+        if (&c->world() == &world_ && c->isActiveAndEnabled()) work.push_back({Depth(c->gameObject()), kind, c});
+    };
+    for (auto* f : Reg().fitters) take(f, 0);
+    for (auto* g : Reg().groups) take(g, 1);
+    std::stable_sort(work.begin(), work.end(), [](const Work& a, const Work& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.kind < b.kind;
+    });
+    std::vector<Ref<Component>> refs;
+    refs.reserve(work.size());
+    for (auto& w : work) refs.emplace_back(w.c);
     for (axis_ = 0; axis_ < 2; ++axis_) {
         memo_.clear();
-        std::vector<GameObject*> roots = world_.roots();
-        for (GameObject* r : roots) Visit(r);
+        for (size_t i = 0; i < work.size(); ++i) {
+            if (!refs[i]) continue;
+            if (work[i].kind == 0) {
+                Fit(static_cast<ContentSizeFitter*>(work[i].c));
+            } else {
+                Place(static_cast<LayoutGroup*>(work[i].c));
+            }
+        }
     }
 }
 

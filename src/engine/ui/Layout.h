@@ -7,6 +7,7 @@
 //
 // Placed children are anchored to the group's top-left corner; "pos" below runs from the top-left
 // corner inwards (right, and down).
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;
     float flexibleWidth = -1, flexibleHeight = -1;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class LayoutGroup : public Component {
@@ -63,7 +68,8 @@ public:
     virtual void PlaceAlongAxis(int axis, LayoutPass& pass, std::vector<Placement>& out) = 0;
 
 protected:
-    std::vector<GameObject*> LayoutChildren() const;
+    void OnEnable() override;
+    void OnDisable() override;
     float AlignmentOnAxis(int axis) const;
     // Where content of the given size (without padding) starts on an axis, by the child alignment.
     float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
@@ -71,9 +77,13 @@ protected:
 private:
     friend class LayoutPass;
     std::vector<Placement> last_[2];
+    // Per-pass caches, valid while their stamps match the running pass.
+    uint64_t childrenStamp_ = 0, totalsStamp_[2] = {0, 0};
+    std::vector<GameObject*> children_;
+    LayoutSizes totals_[2];
 };
 
-// A row or a column, with Unity-like control flags: a group that controls a child's size gives it its
+// A row or a column, with control flags: a group that controls a child's size gives it its
 // preferred size (or between its minimum and preferred when space is short, plus a share of the extra
 // space by flexible size); force-expand gives every child a flexible size of at least 1.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -129,24 +139,35 @@ public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // One pass of layout over a world, one axis at a time (widths first: heights of wrapped text and of
-// flexible grids depend on them). Sizes asked of each object are worked out once per axis.
+// flexible grids depend on them). Only objects with an enabled group or fitter are visited, parents
+// before children; sizes asked of each object are worked out once per axis.
 class LayoutPass {
 public:
-    LayoutPass(World& world, bool force) : world_(world), force_(force) {}
+    LayoutPass(World& world, bool force);
     void Run();
     // What an object asks of a layout on the pass's axis (its group, text, picture, layout element).
     LayoutSizes SizesOf(GameObject* g);
+    // A group's own totals on the axis, and its children taking part (active, not ignoring layout).
+    LayoutSizes TotalsOf(LayoutGroup* group);
+    const std::vector<GameObject*>& ChildrenOf(const LayoutGroup* group);
     int axis() const { return axis_; }
 
 private:
-    void Visit(GameObject* g);
+    void Fit(ContentSizeFitter* fitter);
+    void Place(LayoutGroup* group);
     World& world_;
     bool force_;
     int axis_ = 0;
+    uint64_t stamp_;  // this pass, and this pass's axis (stamp_ + axis)
     std::unordered_map<const GameObject*, LayoutSizes> memo_;
+    std::vector<LayoutGroup::Placement> scratch_;
 };
 
 }  // namespace engine
