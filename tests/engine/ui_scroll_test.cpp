@@ -110,3 +110,29 @@ TEST_F(ScrollTest, WheelScrollsAndStopsAtTheEnds) {
 }
 
 }  // namespace uitest
+
+namespace uitest {
+
+TEST_F(UiTest, HorizontalScrollViewRunsFromLeftToRight) {
+    ScrollView* h = ScrollView::Create(world, canvas, "Avatars", false);
+    h->transform().SetAnchors({0, 0}, {0, 0});
+    h->transform().SetAnchoredPosition({540, 300});
+    h->transform().SetSizeDelta({400, 200});
+    GameObject* content = h->content.Get();
+    content->transform().SetSizeDelta({1000, 0});
+    Step();
+    EXPECT_FLOAT_EQ(h->horizontalNormalizedPosition(), 0.f);  // the left end shows first
+    h->SetHorizontalNormalizedPosition(1);
+    EXPECT_FLOAT_EQ(content->transform().anchoredPosition().x, -600.f);
+    h->SetHorizontalNormalizedPosition(0);
+    Input::PushScroll({540, 300}, {0, -1});  // a vertical wheel scrolls a horizontal list rightwards
+    Step();
+    EXPECT_FLOAT_EQ(content->transform().anchoredPosition().x, -h->scrollSensitivity);
+    Drag({600, 300}, {300, 300}, 3, false);  // finger to the left: content follows
+    EXPECT_FLOAT_EQ(content->transform().anchoredPosition().x, -h->scrollSensitivity - 200);  // from 500 to 300
+    EXPECT_FLOAT_EQ(content->transform().anchoredPosition().y, 0.f);
+    Input::PushPointerUp(0, {300, 300});
+    Step();
+}
+
+}  // namespace uitest
