@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/ui/LayoutSystem.h"
 
 namespace engine {
@@ -64,6 +65,10 @@ void Engine::SetBackend(std::unique_ptr<Backend> backend) {
 void Engine::InstallSystems() {
     World& w = *world_;
     w.AddFrameHook(FramePhase::BeginFrame, [&w] { EventSystem::Process(w); });
+    // Without a sound device nothing pulls the mixer; move its voices on with real time instead.
+    w.AddFrameHook(FramePhase::BeginFrame, [this] {
+        if (!backend_->HasAudioDevice()) AudioMixer::Get().Advance(Time::unscaledDeltaTime());
+    });
     LayoutSystem::Install(w);
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });
 }
