@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/Text.h"
 
 namespace Kelvast {
 
@@ -37,6 +38,15 @@ void PersistentObject::Start() {
         return;
     }
     gameObject()->DontDestroyOnLoad();
+}
+
+void HyperLinkPointer::OnPointerClick(engine::PointerEventData& eventData) {
+    auto* text = GetComponent<engine::Text>();
+    if (!text) return;
+    std::string link = text->LinkAt(eventData.position);
+    if (link.empty()) return;
+    engine::Log::Info("[HyperLinkPointer] " + link);
+    engine::Application::OpenURL(link);
 }
 
 void TestButtonGoToScene::GoToScene() { engine::SceneManager::LoadScene(m_sceneToGo); }

@@ -4,6 +4,7 @@
 //   Multitouch           switches multi-touch input on or off when created
 //   NeverSleepPhone      frames at the display's refresh rate and keeps the screen awake
 //   PersistentObject     keeps its (root) object across scene loads
+//   HyperLinkPointer     opens the web link clicked in the rich text of its object
 //   TestButtonGoToScene  jumps straight to a scene (debug buttons)
 #include <string>
 
@@ -35,6 +36,14 @@ protected:
 class PersistentObject : public engine::Component {
 protected:
     void Start() override;
+};
+
+// On an object with an engine::Text: a click on a <link="..."> span logs the link's identifier and hands
+// it to the system's URL handler (which opens only http and https addresses).
+class HyperLinkPointer : public engine::Component {
+public:
+    unsigned HandledPointerEvents() const override { return engine::kPointerClick; }
+    void OnPointerClick(engine::PointerEventData& eventData) override;
 };
 
 class TestButtonGoToScene : public engine::Component {

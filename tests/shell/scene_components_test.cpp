@@ -115,3 +115,55 @@ TEST_F(SceneComponentsTest, PersistentObjectSurvivesASceneLoad) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Links in a rich text
+
+#include "engine/ui/Text.h"
+#include "engine/ui_fixture.h"
+
+namespace {
+
+class HyperLinkPointerTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        Application::SetUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        Application::SetUrlOpener(nullptr);
+        UiTest::TearDown();
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(HyperLinkPointerTest, AClickedLinkIsLoggedAndOpenedOnlyIfItIsAWebAddress) {
+    // 20 px font: 11 px per character on one 24 px line, left and top aligned from (100, 500).
+    GameObject* g = Box("Legal", nullptr, {100 + 300, 500 - 50}, {600, 100}, false);
+    auto* text = g->AddComponent<engine::Text>();
+    text->SetFontSize(20);
+    text->SetAlignment(engine::TextAlign::TopLeft);
+    text->SetText("See <link=\"https://kelvast.example/terms\">terms</link> or <link=\"file:///etc/passwd\">this</link>");
+    g->AddComponent<HyperLinkPointer>();
+    Step();
+
+    engine::LogCapture log;
+    Tap({100 + 11 * 1.5f, 488});  // "e" of See: no link
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(opened.empty());
+
+    Tap({100 + 11 * 6.5f, 488});  // "r" of terms
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://kelvast.example/terms"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[HyperLinkPointer] https://kelvast.example/terms"));
+
+    log.Clear();
+    Tap({100 + 11 * 14.5f, 488});  // "h" of this
+    EXPECT_EQ(opened.size(), 1u) << "a file address is never handed to the system";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[HyperLinkPointer] file:///etc/passwd"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused a non-web address"));
+}
+
+}  // namespace
