@@ -100,6 +100,7 @@ engine::Routine Player::TurnTimer() {
     auto tutorial = [this] { return TimerHeldByTutorial(); };
     for (;;) {
         if (!(currentTurnTime > 0.f)) {
+            ShowTimer();  // an empty bar
             TimeOver();
             co_return;
         }
