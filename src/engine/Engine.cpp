@@ -16,6 +16,8 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -63,7 +65,12 @@ void Engine::SetBackend(std::unique_ptr<Backend> backend) {
 void Engine::InstallSystems() {
     World& w = *world_;
     w.AddFrameHook(FramePhase::BeginFrame, [&w] { EventSystem::Process(w); });
+    // Without a sound device nothing pulls the mixer; move its voices on with real time instead.
+    w.AddFrameHook(FramePhase::BeginFrame, [this] {
+        if (!backend_->HasAudioDevice()) AudioMixer::Get().Advance(Time::unscaledDeltaTime());
+    });
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });
+    TweenManager::Install(w);  // tweens run after routines, by game and real time
 }
 
 void Engine::Step(float dt) {

@@ -15,6 +15,9 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 
+#ifndef KELVAST_GENERATED_ASSET_DIR
+#define KELVAST_GENERATED_ASSET_DIR ""
+#endif
 #ifndef KELVAST_ASSET_DIR
 #define KELVAST_ASSET_DIR "assets"
 #endif
@@ -39,10 +42,20 @@ struct State {
     std::unordered_map<std::string, std::vector<unsigned char>> bytes;
     std::unordered_map<std::string, SpritePtr> sprites;
 
-    State() { root = WithoutTrailingSlash(DefaultRoot()); }
+    State() {
+        root = WithoutTrailingSlash(DefaultRoot());
+        extraRoots = DefaultExtraRoots();
+    }
     static std::string DefaultRoot() {
         const char* env = std::getenv("KELVAST_ASSETS");
         return env && *env ? env : KELVAST_ASSET_DIR;
+    }
+    // Assets made at build time (the synthesised sounds) are searched after the packaged ones.
+    static std::vector<std::string> DefaultExtraRoots() {
+        const char* env = std::getenv("KELVAST_GENERATED_ASSETS");
+        std::string dir = env && *env ? env : KELVAST_GENERATED_ASSET_DIR;
+        if (dir.empty()) return {};
+        return {WithoutTrailingSlash(dir)};
     }
     void Clear() {
         texts.clear();
@@ -281,7 +294,7 @@ const std::string& Resources::Root() { return S().root; }
 
 void Resources::ResetRoots() {
     S().root = WithoutTrailingSlash(State::DefaultRoot());
-    S().extraRoots.clear();
+    S().extraRoots = State::DefaultExtraRoots();
     S().Clear();
 }
 
