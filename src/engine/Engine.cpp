@@ -17,6 +17,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/LayoutSystem.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ void Engine::InstallSystems() {
     });
     LayoutSystem::Install(w);
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });
+    TweenManager::Install(w);  // tweens run after routines, by game and real time
 }
 
 void Engine::Step(float dt) {
