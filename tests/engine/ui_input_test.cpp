@@ -38,7 +38,7 @@ private:
 
 }  // namespace
 
-class InputTest : public UiTest {
+class UiInputTest : public UiTest {
 protected:
     Button* MakeButton(const std::string& name, Vec2 center, int& clicks, GameObject* parent = nullptr) {
         GameObject* g = Box(name, parent, center, {200, 100});
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(InputTest, APanelAboveAButtonTakesTheTouchUnlessItLetsTouchesThrough) {
+TEST_F(UiInputTest, APanelAboveAButtonTakesTheTouchUnlessItLetsTouchesThrough) {
     int clicks = 0;
     MakeButton("Play", {540, 960}, clicks);
     GameObject* overlay = Canvas::CreateOverlay(world, "Popups", 10)->gameObject();
@@ -74,7 +74,7 @@ TEST_F(InputTest, APanelAboveAButtonTakesTheTouchUnlessItLetsTouchesThrough) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(InputTest, ADragIsNotAClickAndAPressMustEndOnTheSameButton) {
+TEST_F(UiInputTest, ADragIsNotAClickAndAPressMustEndOnTheSameButton) {
     int inList = 0, a = 0, b = 0;
     ScrollView* sv = ScrollView::Create(world, canvas, "List");
     sv->transform().SetAnchors({0, 0}, {0, 0});
@@ -100,7 +100,7 @@ TEST_F(InputTest, ADragIsNotAClickAndAPressMustEndOnTheSameButton) {
     EXPECT_EQ(a, 1);
 }
 
-TEST_F(InputTest, WorldSquaresAreHitAndDraggedThroughTheCamera) {
+TEST_F(UiInputTest, WorldSquaresAreHitAndDraggedThroughTheCamera) {
     GameObject* cam = world.Create("Camera");
     cam->AddComponent<Camera>()->orthographicSize = 5;  // 192 pixels per unit
     cam->transform().SetPosition({10, 0, 0});
@@ -134,7 +134,7 @@ TEST_F(InputTest, WorldSquaresAreHitAndDraggedThroughTheCamera) {
     EXPECT_TRUE(rec->events.empty());
 }
 
-TEST_F(InputTest, BackKeyAndTextEditing) {
+TEST_F(UiInputTest, BackKeyAndTextEditing) {
     Input::PushKeyDown(Key::Backspace);
     Step();
     EXPECT_TRUE(Input::GetBackKeyDown());
@@ -155,7 +155,7 @@ TEST_F(InputTest, BackKeyAndTextEditing) {
     EXPECT_TRUE(Input::GetKeyDown(Key::Backspace));
 }
 
-TEST_F(InputTest, MultiTouchSwitch) {
+TEST_F(UiInputTest, MultiTouchSwitch) {
     int left = 0, right = 0;
     MakeButton("Left", {300, 960}, left);
     MakeButton("Right", {800, 960}, right);

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "ui_fixture.h"
@@ -16,7 +17,7 @@ Vec2 SizeOf(GameObject* g) { return g->transform().size(); }
 
 }  // namespace
 
-class LayoutTest : public UiTest {
+class UiLayoutTest : public UiTest {
 protected:
     GameObject* Element(GameObject* parent, const std::string& name, float prefW, float prefH, float flexH = -1) {
         GameObject* g = Box(name, parent, {0, 0}, {10, 10}, false);
@@ -28,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(LayoutTest, BoardGridPlacesSquaresInCreationOrderFromTheLowerLeft) {
+TEST_F(UiLayoutTest, BoardGridPlacesSquaresInCreationOrderFromTheLowerLeft) {
     GameObject* board = Box("Grid", nullptr, {540, 960}, {500, 500}, false);
     auto* grid = board->AddComponent<GridLayoutGroup>();
     grid->cellSize = {50, 50};
@@ -49,7 +50,7 @@ TEST_F(LayoutTest, BoardGridPlacesSquaresInCreationOrderFromTheLowerLeft) {
     EXPECT_EQ(EventSystem::Raycast(world, {290 + 50 * 3 + 10, 710 + 50 * 7 + 40}), squares[7 * 10 + 3]);
 }
 
-TEST_F(LayoutTest, GridCornersAxesAndAlignment) {
+TEST_F(UiLayoutTest, GridCornersAxesAndAlignment) {
     struct Case {
         const char* name;
         GridLayoutGroup::Corner corner;
@@ -91,7 +92,7 @@ TEST_F(LayoutTest, GridCornersAxesAndAlignment) {
     }
 }
 
-TEST_F(LayoutTest, ColumnSharesExtraSpaceByFlexibleSize) {
+TEST_F(UiLayoutTest, ColumnSharesExtraSpaceByFlexibleSize) {
     GameObject* col = Box("Column", nullptr, {540, 960}, {200, 500}, false);
     auto* v = col->AddComponent<VerticalLayoutGroup>();
     v->padding = {10, 10, 20, 20};
@@ -110,7 +111,7 @@ TEST_F(LayoutTest, ColumnSharesExtraSpaceByFlexibleSize) {
     EXPECT_EQ(TopLeft(c), Vec2(450, 1210 - 180));
 }
 
-TEST_F(LayoutTest, RowShrinksTowardsMinimumAndAlignsUncontrolledChildren) {
+TEST_F(UiLayoutTest, RowShrinksTowardsMinimumAndAlignsUncontrolledChildren) {
     GameObject* row = Box("Row", nullptr, {540, 960}, {100, 40}, false);
     auto* h = row->AddComponent<HorizontalLayoutGroup>();
     h->childForceExpandWidth = h->childForceExpandHeight = false;
@@ -138,7 +139,7 @@ TEST_F(LayoutTest, RowShrinksTowardsMinimumAndAlignsUncontrolledChildren) {
     EXPECT_EQ(TopLeft(y), Vec2(440 + 100, 550 - 20));
 }
 
-TEST_F(LayoutTest, ContentSizeFitterFollowsNestedGroupsAndText) {
+TEST_F(UiLayoutTest, ContentSizeFitterFollowsNestedGroupsAndText) {
     GameObject* list = Box("List", nullptr, {540, 960}, {10, 10}, false);
     auto* v = list->AddComponent<VerticalLayoutGroup>();
     v->padding = {4, 4, 5, 5};
@@ -166,7 +167,7 @@ TEST_F(LayoutTest, ContentSizeFitterFollowsNestedGroupsAndText) {
     EXPECT_FLOAT_EQ(SizeOf(list).x, 8 + 220.f);
 }
 
-TEST_F(LayoutTest, InactiveChildrenAreSkippedAndMovedChildrenStayUntilTheLayoutChanges) {
+TEST_F(UiLayoutTest, InactiveChildrenAreSkippedAndMovedChildrenStayUntilTheLayoutChanges) {
     GameObject* col = Box("Column", nullptr, {540, 960}, {100, 300}, false);
     auto* v = col->AddComponent<VerticalLayoutGroup>();
     v->childForceExpandHeight = false;
@@ -192,6 +193,26 @@ TEST_F(LayoutTest, InactiveChildrenAreSkippedAndMovedChildrenStayUntilTheLayoutC
     v->SetDirty();
     Step();
     EXPECT_EQ(a->transform().anchoredPosition(), placed);
+}
+
+}  // namespace uitest
+
+namespace uitest {
+
+TEST(UiLayoutEngine, TheEngineRunsTheLayoutPassEveryFrame) {
+    Engine engine(EngineConfig::ForTests());
+    World& world = engine.world();
+    GameObject* canvas = Canvas::CreateOverlay(world, "Canvas")->gameObject();
+    GameObject* row = world.CreateUI("Row", canvas);
+    row->transform().SetSizeDelta({300, 100});
+    auto* h = row->AddComponent<HorizontalLayoutGroup>();
+    h->childForceExpandWidth = false;
+    GameObject* a = world.CreateUI("a", row);
+    GameObject* b = world.CreateUI("b", row);
+    a->AddComponent<LayoutElement>()->preferredWidth = 40;
+    b->AddComponent<LayoutElement>()->preferredWidth = 60;
+    engine.Step(1.f / 60);
+    EXPECT_FLOAT_EQ(b->transform().position().x - b->transform().size().x / 2, 390 + 40.f);
 }
 
 }  // namespace uitest

@@ -1,40 +1,15 @@
-#include <cstdint>
-
+#include "engine/Random.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "ui_fixture.h"
 
 namespace uitest {
 
-namespace {
-
-// A seeded generator standing in for engine::Random, counting its draws.
-struct Seeded {
-    uint32_t state;
-    int draws = 0;
-    float operator()(float lo, float hi) {
-        ++draws;
-        state = state * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    }
-};
-
-}  // namespace
-
-class ParticlesTest : public UiTest {
+class UiParticlesTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        Seed(7);
+        Random::Seed(7);
         counter = Box("Counter", nullptr, {900, 1700}, {80, 80});
-    }
-    void TearDown() override {
-        ParticleEmitter::SetRandomSource(nullptr);
-        UiTest::TearDown();
-    }
-    void Seed(uint32_t seed) {
-        rng = std::make_shared<Seeded>(Seeded{seed});
-        auto r = rng;
-        ParticleEmitter::SetRandomSource([r](float lo, float hi) { return (*r)(lo, hi); });
     }
     ParticleEmitter* CoinFlight(int coins, Vec2 from) {
         GameObject* g = Box("Coins", counter, {}, {1, 1}, false);
@@ -54,11 +29,10 @@ protected:
         return e;
     }
 
-    std::shared_ptr<Seeded> rng;
     GameObject* counter = nullptr;
 };
 
-TEST_F(ParticlesTest, CoinFlightReportsEveryArrivalAndCleansUp) {
+TEST_F(UiParticlesTest, CoinFlightReportsEveryArrivalAndCleansUp) {
     ParticleEmitter* e = CoinFlight(100, {100, 200});
     Ref<GameObject> object = e->gameObject();
     std::vector<int> arrivals;
@@ -81,12 +55,14 @@ TEST_F(ParticlesTest, CoinFlightReportsEveryArrivalAndCleansUp) {
     EXPECT_FALSE(object);  // destroyed once done
 }
 
-TEST_F(ParticlesTest, DrawsComeFromTheRandomSourceSoRunsRepeat) {
+TEST_F(UiParticlesTest, DrawsComeFromTheGameGeneratorSoSeededRunsRepeat) {
+    float next = 0;
     auto positions = [&](uint32_t seed) {
-        Seed(seed);
+        Random::Seed(seed);
         ParticleEmitter* e = CoinFlight(5, {300, 300});
         e->attractionStrength = 0;
         Step(10);
+        next = Random::Value();
         std::vector<Vec3> out;
         for (auto& p : e->particles()) out.push_back(p.position);
         world.DestroyImmediate(e->gameObject());
@@ -95,10 +71,13 @@ TEST_F(ParticlesTest, DrawsComeFromTheRandomSourceSoRunsRepeat) {
     auto a = positions(1), b = positions(1), c = positions(2);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
-    EXPECT_EQ(rng->draws, 2 * 5);  // a direction and a speed per particle
+    // A direction and a speed per particle, nothing else: the shared sequence is where it should be.
+    Random::Seed(2);
+    for (int i = 0; i < 2 * 5; ++i) Random::Range(0.f, 1.f);
+    EXPECT_EQ(Random::Value(), next);
 }
 
-TEST_F(ParticlesTest, RateGravityAndFadeOverLife) {
+TEST_F(UiParticlesTest, RateGravityAndFadeOverLife) {
     GameObject* g = Box("Sparks", nullptr, {540, 960}, {1, 1}, false);
     auto* e = g->AddComponent<ParticleEmitter>();
     e->rateOverTime = 30;
@@ -128,7 +107,7 @@ TEST_F(ParticlesTest, RateGravityAndFadeOverLife) {
     EXPECT_TRUE(g->GetComponent<ParticleEmitter>());  // not asked to destroy itself
 }
 
-TEST_F(ParticlesTest, WorldEmitterFliesToAnOverlayTargetThroughTheCamera) {
+TEST_F(UiParticlesTest, WorldEmitterFliesToAnOverlayTargetThroughTheCamera) {
     world.Create("Camera")->AddComponent<Camera>();  // 192 px per unit, centred on (0, 0)
     GameObject* ship = world.Create("SunkShip");
     ship->transform().SetPosition({-1, -2, 0});
@@ -150,7 +129,7 @@ TEST_F(ParticlesTest, WorldEmitterFliesToAnOverlayTargetThroughTheCamera) {
     EXPECT_EQ(arrivals, 20);
 }
 
-TEST_F(ParticlesTest, ATargetDestroyedInFlightEndsTheAttraction) {
+TEST_F(UiParticlesTest, ATargetDestroyedInFlightEndsTheAttraction) {
     GameObject* other = Box("Other", nullptr, {200, 1700}, {10, 10}, false);
     ParticleEmitter* e = CoinFlight(10, {100, 200});
     e->attractionTarget = other;

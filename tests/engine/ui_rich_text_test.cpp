@@ -32,7 +32,7 @@ bool Near(const Color& a, const Color& b) {
 
 }  // namespace
 
-TEST(RichText, ParsesTagsAndKeepsMalformedOnesAsText) {
+TEST(UiRichText, ParsesTagsAndKeepsMalformedOnesAsText) {
     const std::vector<Case> cases = {
         {"plain", "Hello", {{"Hello", kBase, false}}},
         {"hex6", "a<color=#FF0000>b</color>c", {{"a", kBase, false}, {"b", kRed, false}, {"c", kBase, false}}},
@@ -69,7 +69,7 @@ TEST(RichText, ParsesTagsAndKeepsMalformedOnesAsText) {
     }
 }
 
-TEST(RichText, LinksAreSpansOfCodePoints) {
+TEST(UiRichText, LinksAreSpansOfCodePoints) {
     RichText rt = ParseRichText("Café <link=\"shop\"><b>ici</b></link> <link=x>y", kBase, false);
     EXPECT_EQ(rt.plain, "Café ici y");
     ASSERT_EQ(rt.links.size(), 2u);
@@ -81,7 +81,7 @@ TEST(RichText, LinksAreSpansOfCodePoints) {
     EXPECT_EQ(rt.links[1].end, 10u);
 }
 
-TEST(RichText, TruncationCountsCharactersAndNeverShowsMarkup) {
+TEST(UiRichText, TruncationCountsCharactersAndNeverShowsMarkup) {
     RichText rt = ParseRichText("é<color=red>ñb</color>c", kBase, true);
     auto cut = TruncateRuns(rt.runs, 2);
     ASSERT_EQ(cut.size(), 2u);
@@ -93,7 +93,7 @@ TEST(RichText, TruncationCountsCharactersAndNeverShowsMarkup) {
     EXPECT_EQ(TruncateRuns(rt.runs, 99).size(), rt.runs.size());
 }
 
-TEST(Utf8, EditsNeverSplitACharacter) {
+TEST(UiUtf8, EditsNeverSplitACharacter) {
     std::string s = "a\xC3\xA9\xF0\x9F\x98\x80";  // a, é, 😀
     EXPECT_EQ(utf8::Length(s), 3u);
     EXPECT_TRUE(utf8::PopBack(s));
@@ -105,7 +105,7 @@ TEST(Utf8, EditsNeverSplitACharacter) {
     EXPECT_EQ(utf8::Prefix("\xC3\xA9\xC3\xA9", 1), "\xC3\xA9");
 }
 
-TEST(Utf8, TypedTextKeepsOnlyPrintableWellFormedCharacters) {
+TEST(UiUtf8, TypedTextKeepsOnlyPrintableWellFormedCharacters) {
     struct {
         const char* in;
         const char* out;

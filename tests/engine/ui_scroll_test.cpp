@@ -6,7 +6,7 @@
 namespace uitest {
 
 // A 400 x 400 vertical list (screen x 340..740, y 760..1160) of ten 100-tall buttons.
-class ScrollTest : public UiTest {
+class UiScrollTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -35,7 +35,7 @@ protected:
     std::vector<float> values;
 };
 
-TEST_F(ScrollTest, NormalisedPositionRunsFromBottomToTop) {
+TEST_F(UiScrollTest, NormalisedPositionRunsFromBottomToTop) {
     EXPECT_FLOAT_EQ(content->transform().size().y, 1000.f);
     EXPECT_FLOAT_EQ(sv->verticalNormalizedPosition(), 1.f);  // a new list shows its top
     sv->SetVerticalNormalizedPosition(0);
@@ -58,7 +58,7 @@ TEST_F(ScrollTest, NormalisedPositionRunsFromBottomToTop) {
     EXPECT_EQ(clicked, std::vector<int>{9});
 }
 
-TEST_F(ScrollTest, DragScrollsAndIsNotAClick) {
+TEST_F(UiScrollTest, DragScrollsAndIsNotAClick) {
     Drag({540, 800}, {540, 1100}, 5, false);
     // The content follows the finger from where the press became a drag (the first move, at 860).
     EXPECT_FLOAT_EQ(ContentY(), 240.f);
@@ -78,7 +78,7 @@ TEST_F(ScrollTest, DragScrollsAndIsNotAClick) {
     EXPECT_EQ(clicked.size(), 1u);
 }
 
-TEST_F(ScrollTest, PulledPastTheEndStretchesAndSpringsBack) {
+TEST_F(UiScrollTest, PulledPastTheEndStretchesAndSpringsBack) {
     Drag({540, 1100}, {540, 800}, 5, false);  // pull the top of the list down by 300
     EXPECT_LT(ContentY(), -10.f);
     EXPECT_GT(ContentY(), -300.f);  // rubber: less than the finger moved
@@ -94,7 +94,7 @@ TEST_F(ScrollTest, PulledPastTheEndStretchesAndSpringsBack) {
     Step();
 }
 
-TEST_F(ScrollTest, WheelScrollsAndStopsAtTheEnds) {
+TEST_F(UiScrollTest, WheelScrollsAndStopsAtTheEnds) {
     Input::PushScroll({540, 960}, {0, 1});  // wheel up at the top: nothing to show above
     Step();
     EXPECT_FLOAT_EQ(ContentY(), 0.f);

@@ -26,12 +26,12 @@ SpritePtr MakeSprite(Vec2 size) {
 
 }  // namespace
 
-using WidgetsTest = UiTest;
+using UiWidgetsTest = UiTest;
 
 // ---------------------------------------------------------------------------------------------------
 // Image
 
-TEST_F(WidgetsTest, ImageFillAndSolidRoundedRectangle) {
+TEST_F(UiWidgetsTest, ImageFillAndSolidRoundedRectangle) {
     GameObject* parent = Box("Scaled", nullptr, {540, 960}, {400, 400}, false);
     parent->transform().SetLocalScale(2);
     GameObject* bar = Box("Bar", parent, {200, 200}, {100, 20});
@@ -61,7 +61,7 @@ TEST_F(WidgetsTest, ImageFillAndSolidRoundedRectangle) {
     EXPECT_FLOAT_EQ(ItemsOf(world, bar)[0].cornerRadius, 0.f);
 }
 
-TEST_F(WidgetsTest, ImagePreserveAspectAndNativeSize) {
+TEST_F(UiWidgetsTest, ImagePreserveAspectAndNativeSize) {
     GameObject* g = Box("Avatar", nullptr, {500, 500}, {200, 100});
     auto* img = g->GetComponent<Image>();
     img->SetSprite(MakeSprite({50, 50}));
@@ -82,7 +82,7 @@ TEST_F(WidgetsTest, ImagePreserveAspectAndNativeSize) {
     EXPECT_EQ(stretched->transform().size(), Vec2(64, 32));
 }
 
-TEST_F(WidgetsTest, GreyEffectGreysEverythingBelowItWhileOn) {
+TEST_F(UiWidgetsTest, GreyEffectGreysEverythingBelowItWhileOn) {
     GameObject* locked = Box("Locked", nullptr, {300, 300}, {100, 100});
     auto* grey = locked->AddComponent<GreyEffect>();
     GameObject* icon = Box("Icon", locked, {50, 50}, {40, 40});
@@ -105,7 +105,7 @@ TEST_F(WidgetsTest, GreyEffectGreysEverythingBelowItWhileOn) {
 // ---------------------------------------------------------------------------------------------------
 // Text
 
-TEST_F(WidgetsTest, TextDrawsFinalRunColoursAndScaledFontSize) {
+TEST_F(UiWidgetsTest, TextDrawsFinalRunColoursAndScaledFontSize) {
     GameObject* panel = Box("Panel", nullptr, {540, 960}, {600, 200}, false);
     auto* group = panel->AddComponent<VisualGroup>();
     group->alpha = 0.5f;
@@ -137,7 +137,7 @@ TEST_F(WidgetsTest, TextDrawsFinalRunColoursAndScaledFontSize) {
     EXPECT_TRUE(ItemsOf(world, g).empty());
 }
 
-TEST_F(WidgetsTest, TextPreferredSizeComesFromTheMeasurer) {
+TEST_F(UiWidgetsTest, TextPreferredSizeComesFromTheMeasurer) {
     // The default measurer: 0.55 em per character, 1.2 em per line.
     GameObject* g = Box("Label", nullptr, {300, 300}, {110, 50}, false);
     auto* text = g->AddComponent<Text>();
@@ -159,7 +159,7 @@ TEST_F(WidgetsTest, TextPreferredSizeComesFromTheMeasurer) {
     TextMeasurer::Install(nullptr);
 }
 
-TEST_F(WidgetsTest, TextFindsTheLinkUnderThePointer) {
+TEST_F(UiWidgetsTest, TextFindsTheLinkUnderThePointer) {
     // 20 px font: 11 px per character, 24 px per line, left and top aligned from (100, 500).
     GameObject* g = Box("Terms", nullptr, {100 + 110, 500 - 50}, {220, 100}, false);
     auto* text = g->AddComponent<Text>();
@@ -177,7 +177,7 @@ TEST_F(WidgetsTest, TextFindsTheLinkUnderThePointer) {
 // ---------------------------------------------------------------------------------------------------
 // Buttons
 
-TEST_F(WidgetsTest, ButtonClicksOnlyWhileInteractable) {
+TEST_F(UiWidgetsTest, ButtonClicksOnlyWhileInteractable) {
     GameObject* panel = Box("Panel", nullptr, {540, 960}, {600, 600}, false);
     auto* group = panel->AddComponent<VisualGroup>();
     GameObject* g = Box("Play", panel, {300, 300}, {200, 100});
@@ -208,7 +208,7 @@ TEST_F(WidgetsTest, ButtonClicksOnlyWhileInteractable) {
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(WidgetsTest, ButtonShowsPressAndDisabledStates) {
+TEST_F(UiWidgetsTest, ButtonShowsPressAndDisabledStates) {
     GameObject* g = Box("Play", nullptr, {540, 960}, {200, 100});
     auto* button = g->AddComponent<Button>();
     button->pressedScale = 0.9f;
@@ -240,7 +240,7 @@ TEST_F(WidgetsTest, ButtonShowsPressAndDisabledStates) {
 // ---------------------------------------------------------------------------------------------------
 // Toggles
 
-TEST_F(WidgetsTest, ToggleFlipsAndShowsItsGraphic) {
+TEST_F(UiWidgetsTest, ToggleFlipsAndShowsItsGraphic) {
     GameObject* g = Box("Sound", nullptr, {200, 200}, {100, 100});
     auto* toggle = g->AddComponent<Toggle>();
     GameObject* check = Box("Check", g, {50, 50}, {60, 60});
@@ -260,7 +260,7 @@ TEST_F(WidgetsTest, ToggleFlipsAndShowsItsGraphic) {
     EXPECT_TRUE(check->GetComponent<Image>()->enabled());
 }
 
-TEST_F(WidgetsTest, ToggleGroupIsExclusive) {
+TEST_F(UiWidgetsTest, ToggleGroupIsExclusive) {
     GameObject* holder = Box("Behaviours", nullptr, {540, 960}, {1000, 200}, false);
     auto* group = holder->AddComponent<ToggleGroup>();
     std::vector<Toggle*> toggles;
@@ -288,7 +288,7 @@ TEST_F(WidgetsTest, ToggleGroupIsExclusive) {
 // ---------------------------------------------------------------------------------------------------
 // Text fields
 
-class InputFieldTest : public UiTest {
+class UiInputFieldTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -321,7 +321,7 @@ protected:
     std::vector<std::string> changes, ends;
 };
 
-TEST_F(InputFieldTest, EditsUtf8TextWithinTheLimit) {
+TEST_F(UiInputFieldTest, EditsUtf8TextWithinTheLimit) {
     EXPECT_TRUE(placeholder->enabled());
     Tap({540, 1200});
     ASSERT_TRUE(field->isFocused());
@@ -343,7 +343,7 @@ TEST_F(InputFieldTest, EditsUtf8TextWithinTheLimit) {
     EXPECT_TRUE(ends.empty());
 }
 
-TEST_F(InputFieldTest, ReturnOrAPressElsewhereEndsEditing) {
+TEST_F(UiInputFieldTest, ReturnOrAPressElsewhereEndsEditing) {
     Tap({540, 1200});
     Type("<b>Ann");
     EXPECT_EQ(field->textComponent->text(), "<b>Ann");
@@ -366,7 +366,7 @@ TEST_F(InputFieldTest, ReturnOrAPressElsewhereEndsEditing) {
     EXPECT_TRUE(Input::GetBackKeyDown());  // Backspace is the back key again
 }
 
-TEST_F(InputFieldTest, NotInteractableFieldIgnoresPresses) {
+TEST_F(UiInputFieldTest, NotInteractableFieldIgnoresPresses) {
     field->SetInteractable(false);
     Tap({540, 1200});
     EXPECT_FALSE(field->isFocused());
@@ -377,7 +377,7 @@ TEST_F(InputFieldTest, NotInteractableFieldIgnoresPresses) {
 
 namespace uitest {
 
-TEST_F(InputFieldTest, HidingTheFieldEndsEditingDestroyingItStaysSilent) {
+TEST_F(UiInputFieldTest, HidingTheFieldEndsEditingDestroyingItStaysSilent) {
     Tap({540, 1200});
     Type("Bo");
     field->gameObject()->SetActive(false);  // the menu closes while the name is being typed

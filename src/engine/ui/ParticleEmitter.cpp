@@ -2,46 +2,21 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/UISpace.h"
-
-// engine::Random::Range(float, float), referenced weakly so that the UI layer links in programs that do
-// not carry the random generator (it is present in every program that starts the engine).
-float EngineRandomRange(float, float) __asm__("_ZN6engine6Random5RangeEff") __attribute__((weak));
 
 namespace engine {
 
 namespace {
 
-ParticleEmitter::RandomSource& Source() {
-    static ParticleEmitter::RandomSource s;
-    return s;
-}
-
-float Draw(float lo, float hi) {
-    if (Source()) return Source()(lo, hi);
-    if (EngineRandomRange) return EngineRandomRange(lo, hi);
-    // No generator linked: a fixed sequence keeps runs reproducible all the same.
-    static uint32_t state = 0x2545F491u;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        Log::Warning("[ParticleEmitter] no random generator linked; using a fixed sequence");
-    }
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-}
+float Draw(float lo, float hi) { return Random::Range(lo, hi); }
 
 // The integral of a / (1 - a) from 0: the homing rate over the life fraction a.
 float HomingIntegral(float a) { return -std::log1p(-a) - a; }
 
 }  // namespace
-
-void ParticleEmitter::SetRandomSource(RandomSource source) { Source() = std::move(source); }
 
 void ParticleEmitter::Awake() {
     if (playOnAwake) Play();

@@ -10,7 +10,6 @@
 // units otherwise); particles stay where they were emitted when the emitter moves. A target in the
 // other kind of space (a counter on the overlay, an emitter in the world) is converted through the
 // camera. Random draws go through engine::Random, so a seeded run is reproducible.
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,10 +82,6 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     // Advances the emitter by dt seconds (the frame does this; tests may call it directly).
     void Simulate(float dt);
-
-    // Where random numbers come from: a draw in [min, max]. Null restores engine::Random.
-    using RandomSource = std::function<float(float minInclusive, float maxInclusive)>;
-    static void SetRandomSource(RandomSource source);
 
     void Populate(std::vector<DrawItem>& out, const DrawContext& ctx) const override;
 
