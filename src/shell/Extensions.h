@@ -4,17 +4,19 @@
 //   Extensions::Previous(ShipDirection::UPWARDS) == ShipDirection::RIGHT
 //
 // C++ cannot list an enumeration's values, so a type that is stepped through declares them once, in
-// declaration order, next to the enumeration (in namespace Kelvast):
-//   template <> struct EnumValues<ShipDirection> {
-//       static constexpr std::array values{ShipDirection::UPWARDS, ShipDirection::LEFT,
-//                                          ShipDirection::DOWNWARDS, ShipDirection::RIGHT};
+// declaration order, in namespace Kelvast:
+//   template <> struct EnumValues<Kelvast_Layer> {
+//       static constexpr std::array values{Kelvast_Layer::NONE, Kelvast_Layer::MainMenu, ...};
 //   };
+// ShipDirection's list is at the end of this file, so that the match code needs nothing from the shell.
 // Calling Next or Previous with a type that is not an enumeration does not compile ("Argument {0} is not
 // an Enum"; the compiler names the type in the instantiation it reports), and neither does an
 // enumeration whose values were not declared.
 #include <array>
 #include <cstddef>
 #include <type_traits>
+
+#include "match/ShipData.h"
 
 namespace Kelvast {
 
@@ -79,4 +81,12 @@ constexpr E Previous(E value) {
 }
 
 }  // namespace Extensions
+
+// The placement board turns ships with Previous.
+template <>
+struct EnumValues<ShipDirection> {
+    static constexpr std::array values{ShipDirection::UPWARDS, ShipDirection::LEFT, ShipDirection::DOWNWARDS,
+                                       ShipDirection::RIGHT};
+};
+
 }  // namespace Kelvast

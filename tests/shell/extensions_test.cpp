@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shell/Extensions.h"
 
 namespace Kelvast {
 namespace {
 
-// Laid out like the ships' directions.
+// Laid out like ShipDirection, to show the wrap on a type of the test's own.
 enum class Heading { UPWARDS = 0, LEFT = 1, DOWNWARDS = 2, RIGHT = 3 };
 // Declaration order differs from numeric order: stepping follows the declaration.
 enum class Scrambled { C = 7, A = -2, B = 40 };
@@ -39,6 +41,18 @@ using Extensions::Previous;
 // Usable at compile time as well.
 static_assert(Next(Heading::RIGHT) == Heading::UPWARDS);
 static_assert(Previous(Heading::UPWARDS) == Heading::RIGHT);
+
+TEST(ExtensionsTest, ShipDirectionsTurnThroughAllFourAndWrap) {
+    EXPECT_EQ(Next(ShipDirection::RIGHT), ShipDirection::UPWARDS);
+    EXPECT_EQ(Previous(ShipDirection::UPWARDS), ShipDirection::RIGHT);
+    // Four turns either way come back to the start, through every direction once.
+    ShipDirection d = ShipDirection::LEFT;
+    std::vector<ShipDirection> seen;
+    for (int i = 0; i < 4; ++i) seen.push_back(d = Previous(d));
+    EXPECT_EQ(seen, (std::vector<ShipDirection>{ShipDirection::UPWARDS, ShipDirection::RIGHT,
+                                                ShipDirection::DOWNWARDS, ShipDirection::LEFT}));
+    for (ShipDirection v : seen) EXPECT_EQ(Previous(Next(v)), v);
+}
 
 TEST(ExtensionsTest, StepsInDeclarationOrderAndWrapsAtBothEnds) {
     struct Case {
