@@ -1,0 +1,203 @@
+#include "engine/backend/sdl/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/Geometry.h"
+
+namespace engine::sdl {
+
+namespace {
+
+uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255.f)); }
+
+SDL_Color ToSdl(Color c, bool grey) {
+    if (grey) {
+        float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+        c = {l, l, l, c.a};
+    }
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+// Corners in window pixels form an upright, unmirrored rectangle.
+bool AxisAligned(const Vec2 w[4]) {
+    constexpr float eps = 0.01f;
+    return std::fabs(w[0].x - w[1].x) < eps && std::fabs(w[2].x - w[3].x) < eps && std::fabs(w[1].y - w[2].y) < eps &&
+           std::fabs(w[0].y - w[3].y) < eps && w[2].x > w[1].x && w[0].y > w[1].y;
+}
+
+SDL_FRect BoundsOf(const Vec2 w[4]) { return {w[1].x, w[1].y, w[2].x - w[1].x, w[0].y - w[1].y}; }
+
+SDL_Rect PixelRect(const Rect& r) {
+    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text)
+    : renderer_(renderer), text_(std::move(text)), sprites_(renderer) {}
+
+void Painter::Draw(const DrawList& list, const Letterbox& box) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_Color bars = ToSdl(kBarColor, false);
+    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+    SDL_RenderClear(renderer_);
+    if (box.windowWidth <= 0 || box.windowHeight <= 0) return;
+
+    canvasClip_ = PixelRect(box.CanvasInWindow());
+    SDL_Color bg = ToSdl(list.background, false);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &canvasClip_);
+
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Nothing drawn may spill into the bars.
+    currentClip_ = canvasClip_;
+    SDL_RenderSetClipRect(renderer_, &currentClip_);
+    for (const DrawItem& item : list.items) DrawOne(item, box);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Painter::ApplyClip(const DrawItem& item, const Letterbox& box) {
+    SDL_Rect clip = canvasClip_;
+    if (item.clip) {
+        SDL_Rect own = PixelRect(box.ToWindow(*item.clip));
+        if (!SDL_IntersectRect(&canvasClip_, &own, &clip)) return false;  // nothing of it can show
+    }
+    if (!SameRect(clip, currentClip_)) {
+        currentClip_ = clip;
+        SDL_RenderSetClipRect(renderer_, &currentClip_);
+    }
+    return true;
+}
+
+void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
+    if (item.color.a <= 0) return;
+    if (item.kind == DrawItem::Kind::Quad && item.fill != FillMethod::None && item.fillAmount <= 0) return;
+    if (!ApplyClip(item, box)) return;
+    Vec2 w[4];
+    for (int i = 0; i < 4; ++i) w[i] = box.ToWindow(item.corners[i]);
+    SDL_Color color = ToSdl(item.color, item.grey);
+
+    if (item.kind == DrawItem::Kind::Text) {
+        DrawText(item, w, box, color);
+        return;
+    }
+    const bool plain = (item.fill == FillMethod::None || item.fillAmount >= 1) && AxisAligned(w);
+    if (item.sprite) {
+        float width = Vec2::Distance(w[0], w[3]), height = Vec2::Distance(w[0], w[1]);
+        const CachedTexture* tex = sprites_.Get(*item.sprite, width, height, item.grey);
+        if (!tex) return;
+        if (plain) {
+            SDL_SetTextureColorMod(tex->texture.get(), color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(tex->texture.get(), color.a);
+            SDL_FRect dst = BoundsOf(w);
+            SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
+        } else {
+            DrawShape(tex->texture.get(), w, item, 0, color);
+        }
+        return;
+    }
+    float radius = item.cornerRadius * box.scale;
+    if (plain && radius < 0.5f) {
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_FRect dst = BoundsOf(w);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    DrawShape(nullptr, w, item, radius, color);
+}
+
+void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& item, float radius, SDL_Color color) {
+    float width = Vec2::Distance(w[0], w[3]), height = Vec2::Distance(w[0], w[1]);
+    if (width <= 0 || height <= 0) return;
+    ShapeRequest req;
+    req.fill = item.fill;
+    req.fillAmount = item.fillAmount;
+    req.fillOrigin = item.fillOrigin;
+    req.fillClockwise = item.fillClockwise;
+    if (radius >= 0.5f) {
+        req.radiusU = radius / width;
+        req.radiusV = radius / height;
+        req.cornerSegments = std::clamp(static_cast<int>(std::ceil(radius / 3.f)), 2, 16);
+    }
+    std::vector<UV> fan = BuildShape(req);
+    if (fan.size() < 3) return;
+    vertices_.clear();
+    indices_.clear();
+    for (const UV& p : fan) {
+        Vec2 pos = MapToQuad(w, p);
+        vertices_.push_back(SDL_Vertex{{pos.x, pos.y}, color, {p.u, 1 - p.v}});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
+        indices_.push_back(0);
+        indices_.push_back(i);
+        indices_.push_back(i + 1);
+    }
+    if (texture) {
+        // Geometry carries the colour in its vertices.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& box, SDL_Color tint) {
+    if (!text_ || item.runs.empty() || item.fontSize <= 0) return;
+    TextParams params{item.fontSize, Vec2::Distance(item.corners[0], item.corners[3]), item.wrap, item.lineSpacing,
+                      item.font};
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(item.fontSize * box.scale)));
+    const HAlign h = HorizontalOf(item.align);
+    const VAlign v = VerticalOf(item.align);
+
+    std::string key = TextLayouter::Key(item.runs, params);
+    key += '|';
+    key += std::to_string(pixelSize);
+    key += static_cast<char>('0' + static_cast<int>(h));
+    key += item.grey ? 'g' : 'c';
+    CachedTexture* tex = textTextures_.Find(key);
+    if (!tex) {
+        const TextLayout& layout = text_->Layout(item.runs, params);
+        SurfacePtr surface(text_->Render(layout, item.runs, params, pixelSize, h, item.grey));
+        CachedTexture made = MakeTexture(renderer_, surface.get());
+        if (!made.texture) return;
+        // Pixel-exact copies: no filtering needed for text drawn at its own size.
+        SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeNearest);
+        size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+        tex = &textTextures_.Insert(key, std::move(made), bytes);
+    }
+
+    // Place the text block inside the item's rectangle along the rectangle's own axes.
+    float rw = Vec2::Distance(w[0], w[3]), rh = Vec2::Distance(w[0], w[1]);
+    if (rw <= 0 || rh <= 0) return;
+    Vec2 ux = (w[3] - w[0]) / rw;  // to the right
+    Vec2 uy = (w[0] - w[1]) / rh;  // downwards on screen
+    float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+    float ox = h == HAlign::Left ? 0 : h == HAlign::Right ? rw - tw : (rw - tw) / 2;
+    float oy = v == VAlign::Top ? 0 : v == VAlign::Bottom ? rh - th : (rh - th) / 2;
+    Vec2 origin = w[1] + ux * ox + uy * oy;
+
+    if (AxisAligned(w)) {
+        SDL_SetTextureColorMod(tex->texture.get(), tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex->texture.get(), tint.a);
+        // Whole pixels keep the glyphs as sharp as the font engine drew them.
+        SDL_FRect dst{std::round(origin.x), std::round(origin.y), tw, th};
+        SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
+        return;
+    }
+    Vec2 q[4] = {origin + uy * th, origin, origin + ux * tw, origin + ux * tw + uy * th};
+    const UV uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    SDL_SetTextureColorMod(tex->texture.get(), 255, 255, 255);  // the vertices carry the tint
+    SDL_SetTextureAlphaMod(tex->texture.get(), 255);
+    vertices_.clear();
+    for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{{q[i].x, q[i].y}, tint, {uv[i].u, 1 - uv[i].v}});
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex->texture.get(), vertices_.data(), 4, idx, 6);
+}
+
+}  // namespace engine::sdl
