@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace engine {
 
@@ -63,6 +64,10 @@ void Engine::SetBackend(std::unique_ptr<Backend> backend) {
 void Engine::InstallSystems() {
     World& w = *world_;
     w.AddFrameHook(FramePhase::BeginFrame, [&w] { EventSystem::Process(w); });
+    // Without a sound device nothing pulls the mixer; move its voices on with real time instead.
+    w.AddFrameHook(FramePhase::BeginFrame, [this] {
+        if (!backend_->HasAudioDevice()) AudioMixer::Get().Advance(Time::unscaledDeltaTime());
+    });
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });
 }
 

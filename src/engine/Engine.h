@@ -32,6 +32,14 @@ struct EngineConfig {
     std::string assetRoot;       // empty: the default root
     uint32_t seed = 0;           // 0: seeded from the clock
     bool inMemoryPrefs = false;  // tests
+
+    // What most tests want: preferences in memory, a fixed seed.
+    static EngineConfig ForTests(uint32_t seed = 1) {
+        EngineConfig c;
+        c.inMemoryPrefs = true;
+        c.seed = seed;
+        return c;
+    }
 };
 
 class Engine {

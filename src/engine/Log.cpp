@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -16,8 +17,20 @@ struct LogState {
     LogLevel echoLevel = LogLevel::Info;
 };
 
+// KELVAST_LOG_ECHO=off|error|warning|info sets what reaches stderr (the test runs switch it off).
+void ReadEchoSetting(LogState& s) {
+    if (const char* env = std::getenv("KELVAST_LOG_ECHO")) {
+        std::string v(env);
+        if (v == "off") s.echo = false;
+        if (v == "error") s.echoLevel = LogLevel::Error;
+        if (v == "warning") s.echoLevel = LogLevel::Warning;
+    }
+}
+
 LogState& State() {
     static LogState state;
+    static bool configured = (ReadEchoSetting(state), true);
+    (void)configured;
     return state;
 }
 

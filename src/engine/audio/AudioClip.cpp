@@ -1,0 +1,213 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int MAX_SAMPLE_RATE = 768000;
+constexpr uint16_t FORMAT_PCM = 1;
+constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
+
+uint16_t ReadU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+// Little-endian writer into a buffer sized up front.
+struct Writer {
+    unsigned char* p;
+    void U16(uint16_t v) {
+        *p++ = static_cast<unsigned char>(v & 0xFF);
+        *p++ = static_cast<unsigned char>(v >> 8);
+    }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) *p++ = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    }
+    void Tag(const char* tag) {
+        std::memcpy(p, tag, 4);
+        p += 4;
+    }
+};
+
+std::string Label(const std::string& name) { return name.empty() ? std::string("<unnamed>") : name; }
+
+AudioClipPtr Fail(const std::string& name, const std::string& why) {
+    Log::Error("[AudioClip] LoadWav " + Label(name) + ": " + why);
+    return nullptr;
+}
+
+int16_t ToPcm16(float v) {
+    if (!(v == v)) return 0;  // NaN
+    const float scaled = std::round(std::clamp(v, -1.f, 1.f) * 32768.f);
+    return static_cast<int16_t>(std::clamp(scaled, -32768.f, 32767.f));
+}
+
+}  // namespace
+
+AudioClip::AudioClip(Key, std::string name, std::vector<float> samples, int channels)
+    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels) {}
+
+std::vector<float> ResampleLinear(const std::vector<float>& samples, int channels, int fromRate, int toRate) {
+    if (fromRate == toRate || channels <= 0 || fromRate <= 0 || toRate <= 0) return samples;
+    const int64_t inFrames = static_cast<int64_t>(samples.size()) / channels;
+    if (inFrames == 0) return {};
+    const int64_t outFrames =
+        std::max<int64_t>(1, static_cast<int64_t>(std::llround(static_cast<double>(inFrames) * toRate / fromRate)));
+    std::vector<float> out(static_cast<size_t>(outFrames * channels));
+    const double step = static_cast<double>(fromRate) / toRate;
+    for (int64_t i = 0; i < outFrames; ++i) {
+        const double pos = static_cast<double>(i) * step;
+        const int64_t i0 = std::min<int64_t>(static_cast<int64_t>(pos), inFrames - 1);
+        const int64_t i1 = std::min<int64_t>(i0 + 1, inFrames - 1);
+        const float frac = static_cast<float>(pos - static_cast<double>(i0));
+        for (int c = 0; c < channels; ++c) {
+            const float a = samples[static_cast<size_t>(i0 * channels + c)];
+            const float b = samples[static_cast<size_t>(i1 * channels + c)];
+            out[static_cast<size_t>(i * channels + c)] = a + (b - a) * frac;
+        }
+    }
+    return out;
+}
+
+AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<float> samples, int channels, int sampleRate) {
+    if (channels != 1 && channels != 2) {
+        Log::Error("[AudioClip] FromSamples " + Label(name) + ": " + std::to_string(channels) +
+                   " channels (1 or 2 supported)");
+        return nullptr;
+    }
+    if (samples.size() % static_cast<size_t>(channels) != 0) {
+        Log::Error("[AudioClip] FromSamples " + Label(name) + ": sample count is not a whole number of frames");
+        return nullptr;
+    }
+    if (sampleRate <= 0 || sampleRate > MAX_SAMPLE_RATE) {
+        Log::Error("[AudioClip] FromSamples " + Label(name) + ": bad sample rate " + std::to_string(sampleRate));
+        return nullptr;
+    }
+    if (sampleRate != SAMPLE_RATE) samples = ResampleLinear(samples, channels, sampleRate, SAMPLE_RATE);
+    return std::make_shared<const AudioClip>(Key{}, std::move(name), std::move(samples), channels);
+}
+
+AudioClipPtr AudioClip::LoadWav(std::span<const unsigned char> bytes, const std::string& name) {
+    const size_t size = bytes.size();
+    const unsigned char* data = bytes.data();
+    if (size < 12) return Fail(name, "file too short for a RIFF header (" + std::to_string(size) + " bytes)");
+    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+        return Fail(name, "not a RIFF/WAVE file");
+    }
+    // The RIFF size is often wrong in files written by streaming tools, so the chunk walk is bounded by
+    // the real byte count; each chunk's own size is checked against it instead.
+    size_t pos = 12;
+    bool haveFormat = false;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    uint16_t bits = 0;
+    uint16_t blockAlign = 0;
+    const unsigned char* pcm = nullptr;
+    size_t pcmBytes = 0;
+    while (pos + 8 <= size) {
+        const unsigned char* header = data + pos;
+        const uint32_t chunkSize = ReadU32(header + 4);
+        const size_t body = pos + 8;
+        if (chunkSize > size - body) {
+            return Fail(name, "chunk '" + std::string(reinterpret_cast<const char*>(header), 4) + "' size " +
+                                  std::to_string(chunkSize) + " exceeds the file");
+        }
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            if (chunkSize < 16) return Fail(name, "format chunk too short (" + std::to_string(chunkSize) + " bytes)");
+            const unsigned char* f = data + body;
+            uint16_t format = ReadU16(f);
+            channels = ReadU16(f + 2);
+            rate = ReadU32(f + 4);
+            blockAlign = ReadU16(f + 12);
+            bits = ReadU16(f + 14);
+            if (format == FORMAT_EXTENSIBLE) {
+                // The sub-format GUID starts with the plain format code.
+                if (chunkSize < 40) return Fail(name, "extensible format chunk too short");
+                format = ReadU16(f + 24);
+            }
+            if (format != FORMAT_PCM) return Fail(name, "unsupported format code " + std::to_string(format) + " (PCM only)");
+            haveFormat = true;
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (!haveFormat) return Fail(name, "data chunk before the format chunk");
+            pcm = data + body;
+            pcmBytes = chunkSize;
+            break;
+        }
+        // Chunks are padded to an even size; a missing pad byte at the very end is tolerated.
+        pos = body + chunkSize + (chunkSize & 1u);
+    }
+    if (!haveFormat) return Fail(name, "no format chunk");
+    if (pcm == nullptr) return Fail(name, "no data chunk");
+    if (channels != 1 && channels != 2) {
+        return Fail(name, std::to_string(channels) + " channels (mono or stereo supported)");
+    }
+    if (bits != 16) return Fail(name, std::to_string(bits) + "-bit samples (16-bit supported)");
+    if (blockAlign != channels * 2) return Fail(name, "block align " + std::to_string(blockAlign) + " does not match");
+    if (rate == 0 || rate > static_cast<uint32_t>(MAX_SAMPLE_RATE)) {
+        return Fail(name, "bad sample rate " + std::to_string(rate));
+    }
+    if (pcmBytes % blockAlign != 0) {
+        return Fail(name, "data size " + std::to_string(pcmBytes) + " is not a whole number of frames");
+    }
+    std::vector<float> samples(pcmBytes / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<float>(static_cast<int16_t>(ReadU16(pcm + 2 * i))) / 32768.f;
+    }
+    return FromSamples(name, std::move(samples), channels, static_cast<int>(rate));
+}
+
+AudioClipPtr AudioClip::LoadWavFile(const std::string& path) {
+    std::string name = path;
+    if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("[AudioClip] LoadWavFile: cannot open " + path);
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadWav(bytes, name);
+}
+
+std::vector<unsigned char> AudioClip::EncodeWav() const {
+    const uint32_t dataBytes = static_cast<uint32_t>(samples_.size() * 2);
+    std::vector<unsigned char> out(44 + static_cast<size_t>(dataBytes));
+    Writer w{out.data()};
+    w.Tag("RIFF");
+    w.U32(36 + dataBytes);
+    w.Tag("WAVE");
+    w.Tag("fmt ");
+    w.U32(16);
+    w.U16(FORMAT_PCM);
+    w.U16(static_cast<uint16_t>(channels_));
+    w.U32(SAMPLE_RATE);
+    w.U32(static_cast<uint32_t>(SAMPLE_RATE * channels_ * 2));
+    w.U16(static_cast<uint16_t>(channels_ * 2));
+    w.U16(16);
+    w.Tag("data");
+    w.U32(dataBytes);
+    for (float v : samples_) w.U16(static_cast<uint16_t>(ToPcm16(v)));
+    return out;
+}
+
+bool AudioClip::SaveWav(const std::string& path) const {
+    const auto bytes = EncodeWav();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        Log::Error("[AudioClip] SaveWav " + Label(name_) + ": cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+// The game's one software mixer. Voices are the playback channels that audio sources sit on: each plays
+// its own clip (with volume, pitch, loop, mute, pause and a play position) and any number of one-shots
+// layered on top, which follow the voice's volume, pitch, mute and pause and are cut by Stop().
+//
+// Threads: the main thread creates and controls voices; the audio device's thread calls Mix(). Both
+// take one mutex, held for one control call or one buffer; Mix() neither allocates nor frees (finished
+// one-shots keep their clip until the main thread next touches the voice).
+// Without a device the engine calls Advance(seconds) once per frame instead: play positions move exactly
+// as mixing would move them, so IsPlaying() and GetTime() read the same with or without a device.
+//
+// Output: stereo interleaved floats at 44100 Hz, clamped to [-1, 1]. Mono clips play on both sides.
+// Unknown voice ids are ignored by setters and read as defaults by getters (with a warning).
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+class AudioMixer {
+public:
+    static constexpr int SAMPLE_RATE = AudioClip::SAMPLE_RATE;
+    static constexpr int CHANNELS = 2;
+    // One-shots sounding at once on one voice; a further one replaces the oldest.
+    static constexpr int MAX_ONE_SHOTS_PER_VOICE = 32;
+    static constexpr float MIN_PITCH = 0.01f;
+    static constexpr float MAX_PITCH = 16.f;
+
+    // The process-wide mixer that the audio device and the audio-source components share.
+    static AudioMixer& Get();
+
+    AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    // Voices. Ids are positive and never reused, so a stale id cannot reach a newer voice.
+    int CreateVoice();
+    void DestroyVoice(int voice);
+    bool IsVoice(int voice) const;
+    int VoiceCount() const;
+
+    // Changing the clip stops the voice's own playback (one-shots keep sounding) and rewinds it.
+    void SetClip(int voice, AudioClipPtr clip);
+    AudioClipPtr GetClip(int voice) const;
+    void SetVolume(int voice, float volume);  // clamped to [0, 1]
+    float GetVolume(int voice) const;
+    // Playback speed (2 = an octave up, twice as fast); must be > 0, clamped to [MIN_PITCH, MAX_PITCH].
+    void SetPitch(int voice, float pitch);
+    float GetPitch(int voice) const;
+    void SetLoop(int voice, bool loop);
+    bool GetLoop(int voice) const;
+    // Muted voices are silent but keep moving.
+    void SetMute(int voice, bool mute);
+    bool GetMute(int voice) const;
+    // Position of the voice's own clip in seconds of the clip (not scaled by pitch), clamped to its length.
+    void SetTime(int voice, float seconds);
+    float GetTime(int voice) const;
+
+    // Starts the clip: from the current position when stopped (0 unless SetTime moved it), from the start
+    // when already playing. Without a clip it does nothing.
+    void Play(int voice);
+    // Stops the clip and rewinds it, and cuts every one-shot of the voice.
+    void Stop(int voice);
+    // A paused (disabled) voice holds its clip and one-shots where they are and is silent.
+    void Pause(int voice, bool paused);
+    bool IsPaused(int voice) const;
+    // The voice's own clip is playing (started, not finished, not paused). One-shots do not count.
+    bool IsPlaying(int voice) const;
+    // The own clip or some one-shot is sounding (not paused).
+    bool IsAnySoundPlaying(int voice) const;
+    // Plays clip once on top of whatever the voice plays; volumeScale >= 0 multiplies the voice's volume.
+    void PlayOneShot(int voice, AudioClipPtr clip, float volumeScale = 1.f);
+    int OneShotCount(int voice) const;
+
+    void SetMasterVolume(float volume);  // clamped to [0, 1]
+    float GetMasterVolume() const;
+
+    // Audio thread: writes frames stereo frames to out (2 * frames floats) and moves every voice on.
+    void Mix(float* out, int frames);
+    // Main thread, no device: moves every voice on by seconds of output time without producing sound.
+    // Fractions of a frame carry over to the next call.
+    void Advance(double seconds);
+
+private:
+    struct OneShot {
+        AudioClipPtr clip;
+        double position = 0;  // in clip frames
+        float volumeScale = 1;
+        bool active = false;
+        uint64_t order = 0;   // start order, to replace the oldest when full
+    };
+    struct Voice {
+        int id = 0;           // 0: free slot
+        AudioClipPtr clip;
+        double position = 0;  // in clip frames
+        float volume = 1;
+        float pitch = 1;
+        bool loop = false;
+        bool mute = false;
+        bool paused = false;
+        bool playing = false;
+        std::vector<OneShot> oneShots;  // capacity reserved up front: Mix never grows it
+    };
+
+    Voice* Find(int voice, const char* operation);
+    const Voice* Find(int voice, const char* operation) const;
+    // Drops finished one-shots (and their clip references) on the main thread.
+    static void Reap(Voice& v);
+    void Run(float* out, int64_t frames);
+
+    mutable std::mutex mutex_;
+    std::vector<Voice> voices_;
+    int nextId_ = 1;
+    uint64_t nextOrder_ = 1;
+    float master_ = 1;
+    double advanceCarry_ = 0;  // fraction of a frame left over by Advance
+};
+
+}  // namespace engine
