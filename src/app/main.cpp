@@ -18,11 +18,6 @@ namespace {
 
 constexpr const char* kProgram = "kelvast";
 
-std::string AssetRoot() {
-    const char* env = std::getenv("KELVAST_ASSETS");
-    return env && *env ? env : KELVAST_ASSET_DIR;
-}
-
 int Run(const app::CommandLineOptions& o) {
     std::string dataDir = o.dataDir.empty() ? app::DefaultDataDir([](const char* n) { return std::getenv(n); }) : o.dataDir;
     if (!dataDir.empty()) {
@@ -48,7 +43,7 @@ int Run(const app::CommandLineOptions& o) {
 
     engine::EngineConfig config;
     config.dataDir = dataDir;
-    config.assetRoot = AssetRoot();
+    // The asset roots are the engine's defaults ($KELVAST_ASSETS or the build's folders).
     config.seed = o.seed.value_or(0);
     engine::Engine engine(config);
     if (window) engine.SetBackend(std::move(window));

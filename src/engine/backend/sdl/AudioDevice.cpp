@@ -9,12 +9,7 @@
 
 #include "engine/Log.h"
 
-#if __has_include("engine/audio/AudioMixer.h")
 #include "engine/audio/AudioMixer.h"
-#define KELVAST_HAVE_MIXER 1
-#else
-#define KELVAST_HAVE_MIXER 0
-#endif
 
 namespace engine::sdl {
 
@@ -23,13 +18,9 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;
 
-void MixFloat(float* out, int frames) {
-#if KELVAST_HAVE_MIXER
-    AudioMixer::Get().Mix(out, frames);
-#else
-    std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.f);
-#endif
-}
+static_assert(AudioMixer::SAMPLE_RATE == kRate && AudioMixer::CHANNELS == kChannels);
+
+void MixFloat(float* out, int frames) { AudioMixer::Get().Mix(out, frames); }
 }  // namespace
 
 bool AudioDevice::TryOpen(std::string* error) {
@@ -78,7 +69,7 @@ bool AudioDevice::Open() {
     Mix_HookMusic(&AudioDevice::Feed, this);
     open_ = true;
     std::string line = "[SdlBackend] audio device: " + driver_ + " driver, 44100 Hz stereo " + (float_ ? "float" : "16-bit");
-    if (!firstError.empty()) line += " (the default driver failed: " + firstError + ")";
+    if (!firstError.empty()) line += " (the first choice failed: " + firstError + ")";
     Log::Info(line);
     return true;
 }
@@ -111,6 +102,29 @@ void AudioDevice::Feed(void* self, unsigned char* stream, int bytes) {
         out += n * kChannels;
         frames -= n;
     }
+}
+
+AudioClipPtr AudioDevice::Decode(std::span<const unsigned char> bytes, const std::string& name) const {
+    if (!open_ || bytes.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) {
+        Log::Error("[SdlBackend] cannot decode the sound '" + name + "': " + Mix_GetError());
+        return nullptr;
+    }
+    // SDL_mixer decodes into the device's format: 44.1 kHz stereo, float or 16-bit.
+    std::vector<float> samples;
+    if (float_) {
+        const auto* f = reinterpret_cast<const float*>(chunk->abuf);
+        samples.assign(f, f + chunk->alen / sizeof(float));
+    } else {
+        const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+        samples.resize(chunk->alen / sizeof(int16_t));
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(s[i]) / 32768.f;
+    }
+    Mix_FreeChunk(chunk);
+    samples.resize(samples.size() / kChannels * kChannels);
+    return AudioClip::FromSamples(name, std::move(samples), kChannels, kRate);
 }
 
 }  // namespace engine::sdl

@@ -20,7 +20,7 @@ std::vector<UV> RoundedSquare(float ru, float rv, int segments) {
     // Corner centres and the angle each arc starts at, walking clockwise (y up).
     const struct {
         float cu, cv, start;
-    } arcs[] = {{ru, rv, 180}, {ru, 1 - rv, 90}, {1 - ru, 1 - rv, 0}, {1 - ru, rv, -90}};
+    } arcs[] = {{ru, rv, 270}, {ru, 1 - rv, 180}, {1 - ru, 1 - rv, 90}, {1 - ru, rv, 0}};
     for (const auto& arc : arcs) {
         for (int i = 0; i <= segments; ++i) {
             float a = (arc.start - 90.f * i / segments) * DEG2RAD;

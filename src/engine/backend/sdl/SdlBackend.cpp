@@ -27,18 +27,39 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
         return nullptr;
     };
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Checked first so that a machine without a screen gets one clear answer (and no noise from the
+    // window systems SDL would try in turn).
+    auto env = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (!env("DISPLAY") && !env("WAYLAND_DISPLAY") && !env("SDL_VIDEODRIVER") && !SDL_GetHint(SDL_HINT_VIDEODRIVER))
+        return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
+#else
+    (void)env;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot start the video system: ") + SDL_GetError());
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->videoInit_ = true;
 
-    // A window taller than the screen would hide the bottom of the canvas: shrink it, same aspect.
+    // SDL falls back on its offscreen driver when there is no display at all; only someone who asked
+    // for a driver by name gets one without a screen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    bool virtualVideo = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (virtualVideo && !(asked && *asked))
+        return fail(std::string("no window system answered (SDL chose its ") + driver + " driver)");
+
+    // A window taller than the screen would hide the bottom of the canvas: shrink it, same aspect
+    // (leaving room for a title bar).
     int w = std::max(1, options.windowWidth), h = std::max(1, options.windowHeight);
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 9 / 10) {
-        float k = static_cast<float>(usable.h * 9 / 10) / static_cast<float>(h);
+    if (!virtualVideo && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && h > usable.h - 48) {
+        float k = static_cast<float>(usable.h - 48) / static_cast<float>(h);
         w = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * k)));
-        h = usable.h * 9 / 10;
+        h = usable.h - 48;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -54,7 +75,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(b->renderer_, &info);
     b->rendererName_ = info.name ? info.name : "unknown";
-    b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer claims vsync but only has a display's refresh rate to sleep by; the engine
+    // paces those frames itself.
+    b->vsync_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
     std::string fontError;
     b->fonts_ = sdl::FontLibrary::Create(&fontError);
