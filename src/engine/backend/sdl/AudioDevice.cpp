@@ -107,7 +107,9 @@ void AudioDevice::Feed(void* self, unsigned char* stream, int bytes) {
 AudioClipPtr AudioDevice::Decode(std::span<const unsigned char> bytes, const std::string& name) const {
     if (!open_ || bytes.empty()) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    // Closed here: SDL_mixer leaves the stream open when it rejects a file early.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!chunk) {
         Log::Error("[SdlBackend] cannot decode the sound '" + name + "': " + Mix_GetError());
         return nullptr;
