@@ -74,6 +74,19 @@ std::vector<UV> RadialSweep(float amount, int origin, bool clockwise) {
     return out;
 }
 
+// A convex outline as a fan around its centre: triangles from a corner would be long slivers, and a
+// software rasteriser pays for each triangle's bounding box.
+std::vector<UV> AroundCentre(std::vector<UV> poly) {
+    if (poly.size() < 3) return {};
+    UV c;
+    for (const UV& p : poly) c.u += p.u, c.v += p.v;
+    c.u /= static_cast<float>(poly.size());
+    c.v /= static_cast<float>(poly.size());
+    poly.push_back(poly.front());
+    poly.insert(poly.begin(), c);
+    return poly;
+}
+
 }  // namespace
 
 std::vector<UV> BuildShape(const ShapeRequest& r) {
@@ -81,12 +94,11 @@ std::vector<UV> BuildShape(const ShapeRequest& r) {
     if (r.fill != FillMethod::None && amount <= 0) return {};
     if (r.fill == FillMethod::Radial360 && amount < 1) return RadialSweep(amount, r.fillOrigin, r.fillClockwise);
     std::vector<UV> shape = RoundedSquare(r.radiusU, r.radiusV, r.cornerSegments);
-    if (amount >= 1) return shape;
-    if (r.fill == FillMethod::Horizontal)
-        return r.fillOrigin == 1 ? ClipHalfPlane(shape, true, 1 - amount, -1) : ClipHalfPlane(shape, true, amount, 1);
-    if (r.fill == FillMethod::Vertical)
-        return r.fillOrigin == 1 ? ClipHalfPlane(shape, false, 1 - amount, -1) : ClipHalfPlane(shape, false, amount, 1);
-    return shape;
+    if (amount < 1 && r.fill == FillMethod::Horizontal)
+        shape = r.fillOrigin == 1 ? ClipHalfPlane(shape, true, 1 - amount, -1) : ClipHalfPlane(shape, true, amount, 1);
+    else if (amount < 1 && r.fill == FillMethod::Vertical)
+        shape = r.fillOrigin == 1 ? ClipHalfPlane(shape, false, 1 - amount, -1) : ClipHalfPlane(shape, false, amount, 1);
+    return AroundCentre(std::move(shape));
 }
 
 Vec2 MapToQuad(const Vec2 c[4], UV p) {

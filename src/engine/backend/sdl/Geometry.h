@@ -1,7 +1,7 @@
 #pragma once
 // The visible shape of a drawn rectangle in its own unit square (u to the right, v up, both 0..1):
 // the whole square, a rounded rectangle, or what a fill amount leaves of either. A shape is a fan of
-// triangles around its first point, which suits both convex outlines and radial sweeps.
+// triangles around its first point (the centre of an outline, or of a radial sweep).
 #include <vector>
 
 #include "engine/Render.h"

@@ -28,6 +28,13 @@ bool AxisAligned(const Vec2 w[4]) {
 
 SDL_FRect BoundsOf(const Vec2 w[4]) { return {w[1].x, w[1].y, w[2].x - w[1].x, w[0].y - w[1].y}; }
 
+// Whole pixels whose centres the rectangle covers; never thinner than one pixel, so hairlines show.
+SDL_Rect EdgesOf(const SDL_FRect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
 SDL_Rect PixelRect(const Rect& r) {
     int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
@@ -41,20 +48,35 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y =
 Painter::Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text)
     : renderer_(renderer), text_(std::move(text)), sprites_(renderer) {}
 
+void Painter::SetBlend(bool blend) {
+    if (blend == blending_) return;
+    blending_ = blend;
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
 void Painter::Draw(const DrawList& list, const Letterbox& box) {
     SDL_RenderSetClipRect(renderer_, nullptr);
+    blending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Color bars = ToSdl(kBarColor, false);
     SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
-    SDL_RenderClear(renderer_);
-    if (box.windowWidth <= 0 || box.windowHeight <= 0) return;
-
+    if (box.windowWidth <= 0 || box.windowHeight <= 0) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // Every pixel is written once: the bars (when the window's shape needs them), then the canvas.
     canvasClip_ = PixelRect(box.CanvasInWindow());
+    const SDL_Rect& c = canvasClip_;
+    SDL_Rect bands[4] = {{0, 0, box.windowWidth, c.y},
+                         {0, c.y + c.h, box.windowWidth, box.windowHeight - c.y - c.h},
+                         {0, c.y, c.x, c.h},
+                         {c.x + c.w, c.y, box.windowWidth - c.x - c.w, c.h}};
+    for (const SDL_Rect& band : bands)
+        if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
     SDL_Color bg = ToSdl(list.background, false);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(renderer_, &canvasClip_);
 
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // Nothing drawn may spill into the bars.
     currentClip_ = canvasClip_;
     SDL_RenderSetClipRect(renderer_, &currentClip_);
@@ -77,7 +99,8 @@ bool Painter::ApplyClip(const DrawItem& item, const Letterbox& box) {
 
 void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
     if (item.color.a <= 0) return;
-    if (item.kind == DrawItem::Kind::Quad && item.fill != FillMethod::None && item.fillAmount <= 0) return;
+    const bool partial = item.fill != FillMethod::None && item.fillAmount < 1;
+    if (item.kind == DrawItem::Kind::Quad && partial && item.fillAmount <= 0) return;
     if (!ApplyClip(item, box)) return;
     Vec2 w[4];
     for (int i = 0; i < 4; ++i) w[i] = box.ToWindow(item.corners[i]);
@@ -87,29 +110,91 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
         DrawText(item, w, box, color);
         return;
     }
-    const bool plain = (item.fill == FillMethod::None || item.fillAmount >= 1) && AxisAligned(w);
+    const CachedTexture* tex = nullptr;
     if (item.sprite) {
-        float width = Vec2::Distance(w[0], w[3]), height = Vec2::Distance(w[0], w[1]);
-        const CachedTexture* tex = sprites_.Get(*item.sprite, width, height, item.grey);
+        tex = sprites_.Get(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]), item.grey);
         if (!tex) return;
-        if (plain) {
-            SDL_SetTextureColorMod(tex->texture.get(), color.r, color.g, color.b);
-            SDL_SetTextureAlphaMod(tex->texture.get(), color.a);
-            SDL_FRect dst = BoundsOf(w);
-            SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
+    }
+    const float radius = tex ? 0.f : item.cornerRadius * box.scale;
+    const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
+    if (!AxisAligned(w) || (partial && !linear)) {
+        DrawShape(tex ? tex->texture.get() : nullptr, w, item, radius, color);
+        return;
+    }
+    // Upright: rectangle fills and copies, the software renderer's fast paths. A linear fill is the
+    // part of the rectangle its amount leaves, cut by the clip rectangle.
+    SDL_Rect bounds = EdgesOf(BoundsOf(w));
+    if (partial) {
+        SDL_Rect part = bounds;
+        const float a = Clamp01(item.fillAmount);
+        if (item.fill == FillMethod::Horizontal) {
+            part.w = static_cast<int>(std::lround(static_cast<float>(bounds.w) * a));
+            if (item.fillOrigin == 1) part.x = bounds.x + bounds.w - part.w;
         } else {
-            DrawShape(tex->texture.get(), w, item, 0, color);
+            part.h = static_cast<int>(std::lround(static_cast<float>(bounds.h) * a));
+            if (item.fillOrigin != 1) part.y = bounds.y + bounds.h - part.h;  // from the bottom
         }
-        return;
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&part, &currentClip_, &cut)) return;
+        SDL_RenderSetClipRect(renderer_, &cut);
     }
-    float radius = item.cornerRadius * box.scale;
-    if (plain && radius < 0.5f) {
-        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    if (tex) {
+        SDL_SetTextureColorMod(tex->texture.get(), color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex->texture.get(), color.a);
         SDL_FRect dst = BoundsOf(w);
-        SDL_RenderFillRectF(renderer_, &dst);
+        SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
+    } else {
+        FillUpright(bounds, radius, color);
+    }
+    if (partial) SDL_RenderSetClipRect(renderer_, &currentClip_);
+}
+
+void Painter::FillUpright(const SDL_Rect& r, float radius, SDL_Color color) {
+    SetBlend(color.a < 255);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    int rad = std::min({static_cast<int>(std::lround(radius)), r.w / 2, r.h / 2});
+    if (rad < 1) {
+        SDL_RenderFillRect(renderer_, &r);
         return;
     }
-    DrawShape(nullptr, w, item, radius, color);
+    // A rounded rectangle: three bands that do not overlap (so translucent colours blend once) and a
+    // quarter disc in each corner.
+    const SDL_Rect bands[3] = {{r.x + rad, r.y, r.w - 2 * rad, r.h},
+                               {r.x, r.y + rad, rad, r.h - 2 * rad},
+                               {r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}};
+    for (const SDL_Rect& b : bands)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+    const int segments = std::clamp(rad / 3, 2, 16);
+    const float fr = static_cast<float>(rad);
+    const struct {
+        float cx, cy, start;  // window coordinates (y down), angle of the arc's first point
+    } corners[] = {{static_cast<float>(r.x + rad), static_cast<float>(r.y + rad), 180},
+                   {static_cast<float>(r.x + r.w - rad), static_cast<float>(r.y + rad), 270},
+                   {static_cast<float>(r.x + r.w - rad), static_cast<float>(r.y + r.h - rad), 0},
+                   {static_cast<float>(r.x + rad), static_cast<float>(r.y + r.h - rad), 90}};
+    vertices_.clear();
+    for (const auto& c : corners) {
+        SDL_Vertex centre{{c.cx, c.cy}, color, {0, 0}};
+        SDL_Vertex last = centre;
+        for (int i = 0; i <= segments; ++i) {
+            float a = (c.start + 90.f * static_cast<float>(i) / static_cast<float>(segments)) * DEG2RAD;
+            SDL_Vertex v{{c.cx + fr * std::cos(a), c.cy + fr * std::sin(a)}, color, {0, 0}};
+            if (i > 0) vertices_.insert(vertices_.end(), {centre, last, v});
+            last = v;
+        }
+    }
+    SetBlend(true);
+    DrawTriangles(nullptr);
+}
+
+// vertices_ as a list of triangles. No two triangles share an index: SDL's software renderer takes
+// two triangles that share two indices and look like the halves of a rectangle for that rectangle,
+// and some fan triangles fool its test.
+void Painter::DrawTriangles(SDL_Texture* texture) {
+    indices_.resize(vertices_.size());
+    for (size_t i = 0; i < indices_.size(); ++i) indices_[i] = static_cast<int>(i);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
 }
 
 void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& item, float radius, SDL_Color color) {
@@ -128,23 +213,19 @@ void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& i
     std::vector<UV> fan = BuildShape(req);
     if (fan.size() < 3) return;
     vertices_.clear();
-    indices_.clear();
-    for (const UV& p : fan) {
+    auto vertex = [&](const UV& p) {
         Vec2 pos = MapToQuad(w, p);
-        vertices_.push_back(SDL_Vertex{{pos.x, pos.y}, color, {p.u, 1 - p.v}});
-    }
-    for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
-        indices_.push_back(0);
-        indices_.push_back(i);
-        indices_.push_back(i + 1);
-    }
+        return SDL_Vertex{{pos.x, pos.y}, color, {p.u, 1 - p.v}};
+    };
+    const SDL_Vertex centre = vertex(fan[0]);
+    for (size_t i = 1; i + 1 < fan.size(); ++i) vertices_.insert(vertices_.end(), {centre, vertex(fan[i]), vertex(fan[i + 1])});
+    SetBlend(true);
     if (texture) {
         // Geometry carries the colour in its vertices.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    DrawTriangles(texture);
 }
 
 void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& box, SDL_Color tint) {
@@ -194,10 +275,11 @@ void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& b
     const UV uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     SDL_SetTextureColorMod(tex->texture.get(), 255, 255, 255);  // the vertices carry the tint
     SDL_SetTextureAlphaMod(tex->texture.get(), 255);
-    vertices_.clear();
-    for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{{q[i].x, q[i].y}, tint, {uv[i].u, 1 - uv[i].v}});
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, tex->texture.get(), vertices_.data(), 4, idx, 6);
+    SDL_Vertex corner[4];
+    for (int i = 0; i < 4; ++i) corner[i] = SDL_Vertex{{q[i].x, q[i].y}, tint, {uv[i].u, 1 - uv[i].v}};
+    vertices_.assign({corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]});
+    SetBlend(true);
+    DrawTriangles(tex->texture.get());
 }
 
 }  // namespace engine::sdl

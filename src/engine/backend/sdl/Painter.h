@@ -34,6 +34,9 @@ private:
     void DrawOne(const DrawItem& item, const Letterbox& box);
     void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box, SDL_Color tint);
     void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
+    void FillUpright(const SDL_Rect& rect, float radiusPixels, SDL_Color color);
+    void SetBlend(bool blend);
+    void DrawTriangles(SDL_Texture* texture);
     bool ApplyClip(const DrawItem& item, const Letterbox& box);
 
     SDL_Renderer* renderer_;
@@ -42,6 +45,7 @@ private:
     LruCache<std::string, CachedTexture> textTextures_{kMaxTextTextures, kMaxTextBytes};
     SDL_Rect canvasClip_{};
     SDL_Rect currentClip_{};
+    bool blending_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
