@@ -67,6 +67,18 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             if (value(&v)) o.screenshotPath = v;
         } else if (name == "--remote-config") {
             if (value(&v)) o.remoteConfigPath = v;
+        } else if (name == "--window") {
+            if (value(&v)) {
+                auto x = v.find('x');
+                int w = 0, h = 0;
+                if (x != std::string::npos && ParseNumber(v.substr(0, x), 100, 16384, &w) &&
+                    ParseNumber(v.substr(x + 1), 100, 16384, &h)) {
+                    o.windowWidth = w;
+                    o.windowHeight = h;
+                } else {
+                    r.error = "--window needs WIDTHxHEIGHT (100 to 16384 each), not '" + v + "'";
+                }
+            }
         } else if (name == "--scene") {
             if (value(&v)) o.sceneName = v;
         } else {
@@ -89,6 +101,7 @@ std::string Usage(const std::string& program) {
            "                        (works without a display under SDL_VIDEODRIVER=dummy)\n"
            "  --remote-config FILE  remote configuration values from a JSON file\n"
            "  --scene NAME          the first scene (default: Demo)\n"
+           "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";
 }

@@ -33,7 +33,10 @@ int Run(const app::CommandLineOptions& o) {
     std::unique_ptr<engine::SdlBackend> window;
     if (!o.headless) {
         std::string why;
-        window = engine::SdlBackend::Create({}, &why);
+        engine::SdlBackendOptions options;
+        options.windowWidth = o.windowWidth;
+        options.windowHeight = o.windowHeight;
+        window = engine::SdlBackend::Create(options, &why);
         if (!window) {
             std::cerr << kProgram << ": no display available (" << why << "); run with --headless, or under xvfb-run -a "
                       << kProgram << " for a virtual display\n";

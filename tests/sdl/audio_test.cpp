@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "SdlTestUtil.h"
@@ -101,6 +102,17 @@ TEST(SdlAudio, DecodesSoundFilesThroughTheDevice) {
     EXPECT_EQ(decoded->Channels(), 2);
     EXPECT_NEAR(decoded->Length(), 0.5f, 0.01f);
     EXPECT_NEAR(decoded->At(100, 0), tone->At(100, 0), 1e-3f);
+    // OGG Vorbis (a quarter second of 440 Hz at half volume, made with sox).
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / "tone440.ogg", std::ios::binary);
+    std::vector<unsigned char> ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(ogg.empty());
+    auto vorbis = device.Decode(ogg, "tone440");
+    ASSERT_TRUE(vorbis);
+    EXPECT_NEAR(vorbis->Length(), 0.25f, 0.01f);
+    float loudest = 0;
+    for (float f : vorbis->Samples()) loudest = std::max(loudest, std::fabs(f));
+    EXPECT_NEAR(loudest, 0.5f, 0.05f);
+
     LogCapture log;
     const unsigned char junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_FALSE(device.Decode(junk, "junk"));

@@ -22,6 +22,8 @@ TEST(CommandLine, GoodCommandLines) {
              EXPECT_FALSE(o.frames);
              EXPECT_FALSE(o.seed);
              EXPECT_TRUE(o.dataDir.empty());
+             EXPECT_EQ(o.windowWidth, 540);
+             EXPECT_EQ(o.windowHeight, 960);
          }},
         {{"--headless", "--frames", "12", "--seed", "42"}, [](auto& o) {
              EXPECT_TRUE(o.headless);
@@ -43,6 +45,10 @@ TEST(CommandLine, GoodCommandLines) {
         {{"--data-dir", "--headless"}, [](auto& o) {  // a value that looks like an option is a value
              EXPECT_EQ(o.dataDir, "--headless");
              EXPECT_FALSE(o.headless);
+         }},
+        {{"--window", "800x960"}, [](auto& o) {
+             EXPECT_EQ(o.windowWidth, 800);
+             EXPECT_EQ(o.windowHeight, 960);
          }},
         {{"--help"}, [](auto& o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](auto& o) { EXPECT_TRUE(o.help); }},
@@ -76,6 +82,9 @@ TEST(CommandLine, BadCommandLinesExitWithTwo) {
         {"--scene"},
         {"--remote-config"},
         {"--headless=yes"},                 // a flag takes no value
+        {"--window", "800"},
+        {"--window", "800x"},
+        {"--window", "20x30"},
         {"--headless", "--screenshot", "x.png"},  // a screenshot needs the SDL renderer
     };
     for (const auto& args : cases) {

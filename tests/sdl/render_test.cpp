@@ -189,6 +189,43 @@ TEST_F(RenderTest, ClipRectanglesFillsAndRoundedCorners) {
     EXPECT_EQ(shot->AtLogical(750, 850), kBackground);
 }
 
+TEST_F(RenderTest, TranslucentRoundedBarsBlendOnceAndFillsCutPictures) {
+    DrawList list;
+    // Half-transparent white: every covered pixel halfway to white, also where the pieces of the
+    // rounded shape meet.
+    DrawItem glass = Quad(100, 1400, 600, 200, Color(1, 1, 1, 0.5f));
+    glass.cornerRadius = 50;
+    list.items.push_back(glass);
+    // A rounded bar filled to 40 % from the left keeps its round left end and is cut straight.
+    DrawItem bar = Quad(100, 1100, 800, 100, kRed);
+    bar.cornerRadius = 50;
+    bar.fill = FillMethod::Horizontal;
+    bar.fillAmount = 0.4f;
+    list.items.push_back(bar);
+    // A picture filled to a quarter from the top.
+    DrawItem pic = Quad(100, 500, 400, 400, kWhite);
+    pic.sprite = SvgSprite(dir.Write("square.svg", kSvg));
+    pic.fill = FillMethod::Vertical;
+    pic.fillAmount = 0.25f;
+    pic.fillOrigin = 1;
+    list.items.push_back(pic);
+    auto shot = Shoot(list);
+    ASSERT_TRUE(shot->ok());
+    const RGB half{(kBackground.r + 255 + 1) / 2, (kBackground.g + 255 + 1) / 2, (kBackground.b + 255 + 1) / 2};
+    for (Vec2 p : {Vec2{400, 1500}, Vec2{120, 1500}, Vec2{680, 1500}, Vec2{150, 1410}, Vec2{150, 1450}, Vec2{150, 1451},
+                   Vec2{149.5f, 1449.5f}, Vec2{650.5f, 1590}}) {
+        SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+        EXPECT_TRUE(Near(shot->AtLogical(p.x, p.y), half, 1)) << shot->AtLogical(p.x, p.y);
+    }
+    EXPECT_EQ(shot->AtLogical(102, 1402), kBackground);
+    EXPECT_EQ(shot->AtLogical(300, 1150), ToRGB(kRed));
+    EXPECT_EQ(shot->AtLogical(415, 1102), ToRGB(kRed));   // the cut end is square
+    EXPECT_EQ(shot->AtLogical(425, 1150), kBackground);   // past 40 %
+    EXPECT_EQ(shot->AtLogical(102, 1102), kBackground);   // the rounded start
+    EXPECT_EQ(shot->AtLogical(150, 850), RGB(255, 255, 0));
+    EXPECT_EQ(shot->AtLogical(150, 750), kBackground);
+}
+
 TEST_F(RenderTest, RotatedSpriteAndTextDraw) {
     // A picture and a label turned by 30 degrees about their centres.
     auto rotated = [](DrawItem item) {
@@ -210,6 +247,34 @@ TEST_F(RenderTest, RotatedSpriteAndTextDraw) {
     EXPECT_EQ(shot->AtLogical(250, 1450), RGB(255, 0, 255));  // the disc stays in the middle
     EXPECT_EQ(shot->AtLogical(105, 1305), kBackground);       // the corner has turned away
     EXPECT_GT(shot->CountDifferent(550, 1920 - 1600, 950, 1920 - 1300, kBackground), 1000);
+}
+
+TEST_F(RenderTest, PngPicturesInColourAndInGrey) {
+    // 20 x 20: red on the left, blue on the right.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, 10, 20}, right{10, 0, 10, 20};
+    SDL_FillRect(s, &left, 0xFFFF0000);
+    SDL_FillRect(s, &right, 0xFF0000FF);
+    std::string path = dir.File("halves.png");
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = path;
+    sprite->name = "test/halves";
+    sprite->size = {20, 20};
+    DrawList list;
+    DrawItem pic = Quad(100, 1000, 400, 400, kWhite);
+    pic.sprite = sprite;
+    list.items.push_back(pic);
+    pic.corners[0].y -= 500, pic.corners[1].y -= 500, pic.corners[2].y -= 500, pic.corners[3].y -= 500;
+    pic.grey = true;
+    list.items.push_back(pic);
+    auto shot = Shoot(list);
+    ASSERT_TRUE(shot->ok());
+    EXPECT_EQ(shot->AtLogical(150, 1200), ToRGB(kRed));
+    EXPECT_EQ(shot->AtLogical(450, 1200), ToRGB(kBlue));
+    EXPECT_EQ(shot->AtLogical(150, 700), RGB(76, 76, 76));  // luminance of red
+    EXPECT_EQ(shot->AtLogical(450, 700), RGB(29, 29, 29));  // and of blue
 }
 
 TEST_F(RenderTest, AMissingPictureDrawsNothingAndIsLoggedOnce) {

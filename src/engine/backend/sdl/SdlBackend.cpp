@@ -127,6 +127,10 @@ bool SdlBackend::HasAudioDevice() const { return audio_ && audio_->isOpen(); }
 
 const std::string& SdlBackend::audioDriver() const { return audio_->driver(); }
 
+AudioClipPtr SdlBackend::DecodeSound(std::span<const unsigned char> bytes, const std::string& name) const {
+    return audio_->Decode(bytes, name);
+}
+
 SdlBackend::CacheStats SdlBackend::cacheStats() const {
     CacheStats s;
     s.textTextures = painter_->textTextures();

@@ -5,9 +5,11 @@
 // text measured and drawn with the real fonts; mouse and touch as the pointer; keys; window and app
 // events as the application's notifications; sound through SDL_mixer with a silent fallback.
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/backend/sdl/Letterbox.h"
 
 struct SDL_Window;
@@ -56,6 +58,9 @@ public:
     const std::string& rendererName() const { return rendererName_; }
     bool vsync() const { return vsync_; }
     const std::string& audioDriver() const;
+    // A sound file's bytes (OGG Vorbis, WAV, ...) decoded by SDL_mixer; null (logged) without an open
+    // sound device or for an unreadable file.
+    AudioClipPtr DecodeSound(std::span<const unsigned char> bytes, const std::string& name) const;
 
     struct CacheStats {
         size_t textTextures = 0, textBytes = 0;
