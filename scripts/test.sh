@@ -14,6 +14,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
+echo "== valgrind on a headless match"
+valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
+  ./build/kelvast-sim --matches 1 --behaviour CloseDefeat --player hunt --seed 7 >/dev/null
+echo "valgrind: clean"
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVAST_SANITIZE=ON -DKELVAST_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"

@@ -17,6 +17,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/LayoutSystem.h"
 
 namespace engine {
 
@@ -68,7 +70,9 @@ void Engine::InstallSystems() {
     w.AddFrameHook(FramePhase::BeginFrame, [this] {
         if (!backend_->HasAudioDevice()) AudioMixer::Get().Advance(Time::unscaledDeltaTime());
     });
+    LayoutSystem::Install(w);
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });
+    TweenManager::Install(w);  // tweens run after routines, by game and real time
 }
 
 void Engine::Step(float dt) {

@@ -347,8 +347,11 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
 }
 
 World::RoutineEntry* World::FindEntry(uint64_t id) {
-    for (auto& e : routines_)
-        if (e.id == id && e.root) return &e;
+    // Ids grow with the list, so search from the newest: a routine just started is found at once.
+    for (auto it = routines_.rbegin(); it != routines_.rend(); ++it) {
+        if (it->id == id) return it->root ? &*it : nullptr;
+        if (it->id < id) break;
+    }
     return nullptr;
 }
 
@@ -364,7 +367,7 @@ void World::ResumeEntry(size_t index) {
     if (!e) return;
     e->running = false;
     if (e->stopRequested || e->root.done()) DestroyEntry(*e);
-    if (routinePass_ == 0) std::erase_if(routines_, [](const RoutineEntry& r) { return !r.root; });
+    if (routinePass_ == 0 && !routines_.back().root) routines_.pop_back();  // the usual case: it just ended
 }
 
 void World::DestroyEntry(RoutineEntry& e) {
@@ -382,12 +385,10 @@ void World::StopRoutine(RoutineHandle handle) {
         e->stopRequested = true;  // destroyed once it suspends
     } else {
         DestroyEntry(*e);
-        if (routinePass_ == 0) std::erase_if(routines_, [](const RoutineEntry& r) { return !r.root; });
     }
 }
 
 void World::StopRoutines(Component* owner) {
-    bool removed = false;
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineEntry& e = routines_[i];
         if (e.owner != owner || !e.root) continue;
@@ -395,10 +396,9 @@ void World::StopRoutines(Component* owner) {
             e.stopRequested = true;
         } else {
             DestroyEntry(routines_[i]);  // a frame's destructors may start or stop routines
-            removed = true;
         }
     }
-    if (removed && routinePass_ == 0) std::erase_if(routines_, [](const RoutineEntry& r) { return !r.root; });
+    // Dead entries are dropped after the next routine pass.
 }
 
 bool World::IsRunning(RoutineHandle handle) const {

@@ -27,7 +27,7 @@ void Tag(Bytes& b, const char* t) {
 }
 
 // A WAV file built field by field, so each case can break exactly one thing.
-struct WavSpec {
+struct WavLayout {
     const char* riff = "RIFF";
     const char* wave = "WAVE";
     uint32_t format = 1;
@@ -44,7 +44,7 @@ struct WavSpec {
     bool oddChunkFirst = false;           // a 3-byte LIST chunk (padded) before the format
 };
 
-Bytes Build(const WavSpec& s) {
+Bytes Build(const WavLayout& s) {
     Bytes fmt;
     Tag(fmt, "fmt ");
     U32(fmt, s.fmtSize);
@@ -116,37 +116,38 @@ TEST(AudioClipTest, WavRoundTripKeepsSamplesChannelsAndLength) {
 TEST(AudioClipTest, MalformedWavReadsAsNullWithAnError) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         size_t truncateTo = 0;  // 0: keep whole
     };
     std::vector<Case> cases;
     auto add = [&](const char* name, auto change, size_t truncateTo = 0) {
-        WavSpec s;
+        WavLayout s;
         change(s);
         cases.push_back({name, s, truncateTo});
     };
-    add("truncated header", [](WavSpec&) {}, 30);
-    add("only the RIFF tag", [](WavSpec&) {}, 4);
-    add("not RIFF", [](WavSpec& s) { s.riff = "RIFX"; });
-    add("not WAVE", [](WavSpec& s) { s.wave = "AVI "; });
-    add("huge data size", [](WavSpec& s) { s.dataSizeField = 0xFFFFFFFF; });
-    add("data size past the end", [](WavSpec& s) { s.dataSizeField = 10; });
-    add("huge format size", [](WavSpec& s) { s.fmtSize = 0x7FFFFFF0; s.withData = false; });
-    add("short format chunk", [](WavSpec& s) { s.fmtSize = 14; });
-    add("zero channels", [](WavSpec& s) { s.channels = 0; s.blockAlign = 2; });
-    add("three channels", [](WavSpec& s) { s.channels = 3; s.samples = {1, 2, 3}; });
-    add("8-bit", [](WavSpec& s) { s.bits = 8; });
-    add("24-bit", [](WavSpec& s) { s.bits = 24; s.samples = {1, 2, 3}; });
-    add("float format", [](WavSpec& s) { s.format = 3; s.bits = 32; });
-    add("block align mismatch", [](WavSpec& s) { s.blockAlign = 3; });
-    add("zero sample rate", [](WavSpec& s) { s.rate = 0; });
-    add("odd data size", [](WavSpec& s) { s.extraDataBytes = 1; });
-    add("half a stereo frame", [](WavSpec& s) { s.channels = 2; s.samples = {1, 2, 3}; });
-    add("data before format", [](WavSpec& s) { s.dataBeforeFormat = true; });
-    add("no data chunk", [](WavSpec& s) { s.withData = false; });
+    add("truncated header", [](WavLayout&) {}, 30);
+    add("only the RIFF tag", [](WavLayout&) {}, 4);
+    add("not RIFF", [](WavLayout& s) { s.riff = "RIFX"; });
+    add("not WAVE", [](WavLayout& s) { s.wave = "AVI "; });
+    add("huge data size", [](WavLayout& s) { s.dataSizeField = 0xFFFFFFFF; });
+    add("data size past the end", [](WavLayout& s) { s.dataSizeField = 10; });
+    add("huge format size", [](WavLayout& s) { s.fmtSize = 0x7FFFFFF0; s.withData = false; });
+    add("short format chunk", [](WavLayout& s) { s.fmtSize = 14; });
+    add("zero channels", [](WavLayout& s) { s.channels = 0; s.blockAlign = 2; });
+    add("three channels", [](WavLayout& s) { s.channels = 3; s.samples = {1, 2, 3}; });
+    add("8-bit", [](WavLayout& s) { s.bits = 8; });
+    add("24-bit", [](WavLayout& s) { s.bits = 24; s.samples = {1, 2, 3}; });
+    add("float format", [](WavLayout& s) { s.format = 3; s.bits = 32; });
+    add("block align mismatch", [](WavLayout& s) { s.blockAlign = 3; });
+    add("zero sample rate", [](WavLayout& s) { s.rate = 0; });
+    add("1 Hz sample rate", [](WavLayout& s) { s.rate = 1; });  // would expand 44100-fold
+    add("odd data size", [](WavLayout& s) { s.extraDataBytes = 1; });
+    add("half a stereo frame", [](WavLayout& s) { s.channels = 2; s.samples = {1, 2, 3}; });
+    add("data before format", [](WavLayout& s) { s.dataBeforeFormat = true; });
+    add("no data chunk", [](WavLayout& s) { s.withData = false; });
 
     for (const auto& c : cases) {
-        Bytes bytes = Build(c.spec);
+        Bytes bytes = Build(c.layout);
         if (c.truncateTo) bytes.resize(c.truncateTo);
         LogCapture capture;
         EXPECT_EQ(AudioClip::LoadWav(bytes, "bad"), nullptr) << c.name;
@@ -160,9 +161,9 @@ TEST(AudioClipTest, MalformedWavReadsAsNullWithAnError) {
 
 TEST(AudioClipTest, EveryTruncationOfAValidFileIsHandled) {
     // Under the sanitizers this catches any read past the buffer while walking chunks.
-    WavSpec spec;
-    spec.oddChunkFirst = true;
-    const Bytes full = Build(spec);
+    WavLayout layout;
+    layout.oddChunkFirst = true;
+    const Bytes full = Build(layout);
     LogCapture capture;
     for (size_t n = 0; n < full.size(); ++n) {
         Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
@@ -175,16 +176,16 @@ TEST(AudioClipTest, EveryTruncationOfAValidFileIsHandled) {
 }
 
 TEST(AudioClipTest, ReadsPaddedChunksAndExtensibleFormat) {
-    WavSpec spec;
-    spec.oddChunkFirst = true;
-    auto clip = AudioClip::LoadWav(Build(spec), "padded");
+    WavLayout layout;
+    layout.oddChunkFirst = true;
+    auto clip = AudioClip::LoadWav(Build(layout), "padded");
     ASSERT_TRUE(clip);
     ASSERT_EQ(clip->Frames(), 4);
     EXPECT_FLOAT_EQ(clip->Samples()[1], 1000.f / 32768.f);
     EXPECT_FLOAT_EQ(clip->Samples()[3], 32767.f / 32768.f);
 
     // WAVE_FORMAT_EXTENSIBLE carrying PCM, as some editors write even for plain 16-bit files.
-    WavSpec ext;
+    WavLayout ext;
     ext.format = 0xFFFE;
     ext.fmtSize = 40;
     Bytes bytes = Build(ext);
@@ -201,19 +202,19 @@ TEST(AudioClipTest, OtherRatesAreResampledTo44100) {
         size_t expectedFrames;
     };
     for (const Case c : {Case{22050, 1, 8}, Case{11025, 2, 8}, Case{88200, 1, 2}}) {
-        WavSpec spec;
-        spec.rate = c.rate;
-        spec.channels = c.channels;
-        spec.samples = c.channels == 1 ? std::vector<int16_t>{0, 8192, 16384, 24576}
+        WavLayout layout;
+        layout.rate = c.rate;
+        layout.channels = c.channels;
+        layout.samples = c.channels == 1 ? std::vector<int16_t>{0, 8192, 16384, 24576}
                                        : std::vector<int16_t>{0, -100, 8192, -100};
-        auto clip = AudioClip::LoadWav(Build(spec), "r");
+        auto clip = AudioClip::LoadWav(Build(layout), "r");
         ASSERT_TRUE(clip) << c.rate;
         EXPECT_EQ(clip->SampleRate(), 44100);
         EXPECT_EQ(clip->Channels(), static_cast<int>(c.channels));
         EXPECT_EQ(static_cast<size_t>(clip->Frames()), c.expectedFrames) << c.rate;
     }
     // 22050 -> 44100: every second output frame lies halfway between two input frames.
-    WavSpec half;
+    WavLayout half;
     half.rate = 22050;
     half.samples = {0, 8192, 16384, 24576};
     auto clip = AudioClip::LoadWav(Build(half));

@@ -13,7 +13,11 @@ namespace engine {
 
 namespace {
 
+// Rates outside this range are not audio files anyone writes; a tiny rate would also let a small file
+// expand into gigabytes when resampled.
+constexpr int MIN_SAMPLE_RATE = 4000;
 constexpr int MAX_SAMPLE_RATE = 768000;
+constexpr int64_t MAX_FRAMES = int64_t{3600} * 44100;  // an hour: far beyond any clip of the game
 constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
 
@@ -88,8 +92,13 @@ AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<float> samples
         Log::Error("[AudioClip] FromSamples " + Label(name) + ": sample count is not a whole number of frames");
         return nullptr;
     }
-    if (sampleRate <= 0 || sampleRate > MAX_SAMPLE_RATE) {
+    if (sampleRate < MIN_SAMPLE_RATE || sampleRate > MAX_SAMPLE_RATE) {
         Log::Error("[AudioClip] FromSamples " + Label(name) + ": bad sample rate " + std::to_string(sampleRate));
+        return nullptr;
+    }
+    const int64_t frames = static_cast<int64_t>(samples.size()) / channels;
+    if (frames > MAX_FRAMES * sampleRate / SAMPLE_RATE) {
+        Log::Error("[AudioClip] FromSamples " + Label(name) + ": longer than an hour");
         return nullptr;
     }
     if (sampleRate != SAMPLE_RATE) samples = ResampleLinear(samples, channels, sampleRate, SAMPLE_RATE);
@@ -152,7 +161,7 @@ AudioClipPtr AudioClip::LoadWav(std::span<const unsigned char> bytes, const std:
     }
     if (bits != 16) return Fail(name, std::to_string(bits) + "-bit samples (16-bit supported)");
     if (blockAlign != channels * 2) return Fail(name, "block align " + std::to_string(blockAlign) + " does not match");
-    if (rate == 0 || rate > static_cast<uint32_t>(MAX_SAMPLE_RATE)) {
+    if (rate < static_cast<uint32_t>(MIN_SAMPLE_RATE) || rate > static_cast<uint32_t>(MAX_SAMPLE_RATE)) {
         return Fail(name, "bad sample rate " + std::to_string(rate));
     }
     if (pcmBytes % blockAlign != 0) {

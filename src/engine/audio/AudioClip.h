@@ -20,7 +20,7 @@ public:
 
     // Samples are interleaved when channels is 2. A sampleRate other than 44100 is resampled (linear
     // interpolation). Returns null (logged) for channels other than 1 or 2, a sample count that is not a
-    // whole number of frames, or a sample rate outside 1..768000.
+    // whole number of frames, a sample rate outside 4000..768000, or more than an hour of sound.
     static AudioClipPtr FromSamples(std::string name, std::vector<float> samples, int channels = 1,
                                     int sampleRate = SAMPLE_RATE);
 

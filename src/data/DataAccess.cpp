@@ -1,0 +1,262 @@
+#include "data/DataAccess.h"
+
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "match/MatchServices.h"
+#include "shell/GameManager.h"
+#include "shell/KelvastEvents.h"
+
+namespace Kelvast {
+
+using engine::Prefs;
+
+namespace {
+
+struct RunState {
+    std::optional<UserInfo> opponent;
+    std::optional<std::vector<AvatarInfo>> avatars;
+    std::optional<std::vector<ShipInfo>> ships;
+    ShipDataList aiShips;
+    ShipDataList localShips;
+    std::vector<std::string> fakeNames;  // used when the scene has no GameManager
+};
+
+RunState& S() {
+    static RunState s;
+    return s;
+}
+
+bool ReadFlag(const std::string& key) { return Prefs::GetInt(key, 0) == 1; }
+void WriteFlag(const std::string& key, bool on) { Prefs::SetInt(key, on ? 1 : 0); }
+
+template <class Item>
+const Item* CheckedItem(std::vector<Item>& list, int id, const char* what) {
+    if (list.empty()) return nullptr;
+    if (id < 0 || id >= static_cast<int>(list.size())) {
+        engine::Log::Warning(std::string("[DataAccess] WARNING: ") + what + " " + std::to_string(id) +
+                             " is not in the catalogue; using " + what + " 0");
+        return &list[0];
+    }
+    return &list[static_cast<size_t>(id)];
+}
+
+int CheckedStoredId(const char* key, size_t count, const char* what) {
+    int id = Prefs::GetInt(key, 0);
+    if (count > 0 && (id < 0 || id >= static_cast<int>(count))) {
+        engine::Log::Warning(std::string("[DataAccess] WARNING: the stored ") + what + " " + std::to_string(id) +
+                             " is not in the catalogue; using " + what + " 0");
+        return 0;
+    }
+    return id;
+}
+
+}  // namespace
+
+std::string DataAccess::ItemKey(const char* base, int id) { return std::string(base) + "_" + std::to_string(id); }
+
+// ---------------------------------------------------------------------------------------------------
+// Player and opponent
+
+UserInfo DataAccess::PlayerInfo() {
+    UserInfo info;
+    info.Name = Prefs::HasKey(PP_PlayerName) ? Prefs::GetString(PP_PlayerName)
+                                             : MatchServices::GetText("default_username");
+    info.AvatarID = GetCurrentAvatarID();
+    info.AvatarShipID = GetCurrentShipID();
+    return info;
+}
+
+void DataAccess::SavePlayerInfo(const UserInfo& playerInfo) {
+    Prefs::SetString(PP_PlayerName, playerInfo.Name);
+    SetCurrentAvatar(playerInfo.AvatarID);
+    SetCurrentShip(playerInfo.AvatarShipID);
+    Prefs::Save();
+}
+
+const std::optional<UserInfo>& DataAccess::OpponentInfo() { return S().opponent; }
+
+void DataAccess::GenerateNewRandomOpponent() {
+    UserInfo info;
+    if (GameManager* gm = GameManager::Instance()) {
+        info.Name = gm->GetRandomFakeOpponentName();
+    } else {
+        info.Name = GameManager::PickFakeName(S().fakeNames);
+    }
+    info.AvatarID = engine::Random::Range(0, static_cast<int>(AvatarItemsInfos().size()));
+    info.AvatarShipID = engine::Random::Range(0, static_cast<int>(ShipItemsInfos().size()));
+    S().opponent = info;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Catalogues and cosmetics
+
+std::vector<AvatarInfo>& DataAccess::AvatarItemsInfos() {
+    if (!S().avatars) S().avatars = LoadAvatarItems();
+    return *S().avatars;
+}
+
+std::vector<ShipInfo>& DataAccess::ShipItemsInfos() {
+    if (!S().ships) S().ships = LoadShipItems();
+    return *S().ships;
+}
+
+std::vector<AvatarInfo> DataAccess::LoadAvatarItems() {
+    std::vector<AvatarInfo> list;
+    auto json = engine::Resources::LoadJson(AVATARS_ASSET);
+    if (!json || !ParseAvatarCatalogue(*json, list)) {
+        engine::Log::Error("[DataAccess.LoadAvatarItems] ERROR: avatar data asset \"Avatars/AvatarsData\" not found");
+        return {};
+    }
+    for (const AvatarInfo& a : list)
+        if (a.Price == 0) SetAvatarUnlocked(a.Id, true);
+    return list;
+}
+
+std::vector<ShipInfo> DataAccess::LoadShipItems() {
+    std::vector<ShipInfo> list;
+    auto json = engine::Resources::LoadJson(SHIPS_ASSET);
+    if (!json || !ParseShipCatalogue(*json, list)) {
+        engine::Log::Error("[DataAccess.LoadShipItems] ERROR: ship data asset \"Ships/ShipsData\" not found");
+        return {};
+    }
+    for (const ShipInfo& s : list)
+        if (s.Price == 0) SetShipUnlocked(s.Id, true);
+    return list;
+}
+
+const AvatarInfo* DataAccess::AvatarItemAt(int id) { return CheckedItem(AvatarItemsInfos(), id, "avatar"); }
+const ShipInfo* DataAccess::ShipItemAt(int id) { return CheckedItem(ShipItemsInfos(), id, "ship skin"); }
+
+int DataAccess::GetCurrentAvatarID() { return CheckedStoredId(PP_Avatar, AvatarItemsInfos().size(), "avatar"); }
+void DataAccess::SetCurrentAvatar(int index) {
+    Prefs::SetInt(PP_Avatar, index);
+    Prefs::Save();
+}
+int DataAccess::GetCurrentShipID() { return CheckedStoredId(PP_Ship, ShipItemsInfos().size(), "ship skin"); }
+void DataAccess::SetCurrentShip(int index) {
+    Prefs::SetInt(PP_Ship, index);
+    Prefs::Save();
+}
+
+bool DataAccess::IsAvataUnlocked(int id) { return ReadFlag(ItemKey(PP_AvatarUnlocked, id)); }
+void DataAccess::SetAvatarUnlocked(int id, bool unlocked) { WriteFlag(ItemKey(PP_AvatarUnlocked, id), unlocked); }
+bool DataAccess::IsShipUnlocked(int id) { return ReadFlag(ItemKey(PP_ShipUnlocked, id)); }
+void DataAccess::SetShipUnlocked(int id, bool unlocked) { WriteFlag(ItemKey(PP_ShipUnlocked, id), unlocked); }
+
+// ---------------------------------------------------------------------------------------------------
+// Coins
+
+int DataAccess::CurrentCoins() { return Prefs::GetInt(PP_Coins, DEFAULT_COINS); }
+
+void DataAccess::SetCurrentCoins(int value) {
+    OnCoinAmountChange.Invoke(value);
+    const int stored = CurrentCoins();
+    if (value < stored) AddTotalCoinsSpent(stored - value);
+    Prefs::SetInt(PP_Coins, value);
+    Prefs::Save();
+}
+
+void DataAccess::AddTotalCoinsSpent(int coinsSpent) {
+    const int total = GetTotalCoinsSpent() + coinsSpent;
+    Prefs::SetInt(COINS_SPENT, total);
+    Prefs::Save();
+    if (total < 1000) return;
+    if (!GetIs1000Spent()) {
+        Set1000Spent(true);
+        KelvastEvents::SpentMoney1000();
+    }
+    if (total < 5000) return;
+    if (!GetIs5000Spent()) {
+        Set5000Spent(true);
+        KelvastEvents::SpentMoney5000();
+    }
+    if (total < 10000) return;
+    if (!GetIs10000Spent()) {
+        Set10000Spent(true);
+        KelvastEvents::SpentMoney10000();
+    }
+}
+
+int DataAccess::GetTotalCoinsSpent() { return Prefs::GetInt(COINS_SPENT, 0); }
+bool DataAccess::GetIs1000Spent() { return ReadFlag(COINS_1000_SPENT); }
+void DataAccess::Set1000Spent(bool spent) {
+    WriteFlag(COINS_1000_SPENT, spent);
+    Prefs::Save();
+}
+bool DataAccess::GetIs5000Spent() { return ReadFlag(COINS_5000_SPENT); }
+void DataAccess::Set5000Spent(bool spent) {
+    WriteFlag(COINS_5000_SPENT, spent);
+    Prefs::Save();
+}
+bool DataAccess::GetIs10000Spent() { return ReadFlag(COINS_10000_SPENT); }
+void DataAccess::Set10000Spent(bool spent) {
+    WriteFlag(COINS_10000_SPENT, spent);
+    Prefs::Save();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Fleets
+
+ShipDataList DataAccess::GetNewShipsList() {
+    auto list = MakeShipDataList();
+    list->reserve(10);
+    for (int size : {4, 3, 3, 2, 2, 2, 1, 1, 1, 1}) list->push_back(ShipData(size, {0, 0}, ShipDirection::UPWARDS));
+    return list;
+}
+
+ShipDataList DataAccess::AIPlayerShips() {
+    if (!S().aiShips) S().aiShips = GetNewShipsList();
+    return S().aiShips;
+}
+void DataAccess::SetAIPlayerShips(ShipDataList ships) { S().aiShips = std::move(ships); }
+
+ShipDataList DataAccess::LocalPlayerShips() {
+    if (!S().localShips) S().localShips = GetNewShipsList();
+    return S().localShips;
+}
+void DataAccess::SetLocalPlayerShips(ShipDataList ships) { S().localShips = std::move(ships); }
+
+// ---------------------------------------------------------------------------------------------------
+// Statistics
+
+int DataAccess::GetMatchPlayed() { return Prefs::GetInt(MATCH_PLAYED, 0); }
+void DataAccess::SetMatchPlayed(int matchesPlayed) {
+    Prefs::SetInt(MATCH_PLAYED, matchesPlayed);
+    Prefs::Save();
+}
+void DataAccess::AddMatchPlayed(int matchesToAdd) { SetMatchPlayed(GetMatchPlayed() + matchesToAdd); }
+
+int DataAccess::GetVictories() { return Prefs::GetInt(VICTORIES, 0); }
+void DataAccess::SetVictories(int victories) {
+    Prefs::SetInt(VICTORIES, victories);
+    Prefs::Save();
+}
+void DataAccess::AddVictory(int victoryToAdd) { SetVictories(GetVictories() + victoryToAdd); }
+
+int DataAccess::GetDefeats() { return Prefs::GetInt(DEFEATS, 0); }
+void DataAccess::SetDefeats(int defeats) {
+    Prefs::SetInt(DEFEATS, defeats);
+    Prefs::Save();
+}
+void DataAccess::AddDefeat(int defeatToAdd) { SetDefeats(GetDefeats() + defeatToAdd); }
+
+// ---------------------------------------------------------------------------------------------------
+// Tutorial
+
+int DataAccess::GetTutorialProgress() { return Prefs::GetInt(TUTORIAL_PROGRESS, 0); }
+void DataAccess::SetNextTutorialProgress() { Prefs::SetInt(TUTORIAL_PROGRESS, GetTutorialProgress() + 1); }
+bool DataAccess::IsInTutorial() { return GetTutorialProgress() < TUTORIAL_STEPS; }
+
+AttackType DataAccess::GetCurrentTutorialAttackType() {
+    switch (GetTutorialProgress()) {
+        case 1: return AttackType::ATOMIC;
+        case 2: return AttackType::SHIELD;
+        case 3: return AttackType::RADAR;
+        default: return AttackType::BASIC;
+    }
+}
+
+void DataAccess::ResetRunState() { S() = RunState{}; }
+
+}  // namespace Kelvast

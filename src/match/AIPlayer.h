@@ -1,0 +1,61 @@
+#pragma once
+// The computer side of a match. It reads the true occupancy of the board it attacks and plays one of
+// five behaviours chosen for the match, each turn: think for a random time, then choose a target and
+// shoot (a normal shot or an atomic bomb). The choice itself is plain logic (AIRules, BoardState.h).
+#include "engine/Object.h"
+#include "match/AIMatchBehaviour.h"
+#include "match/Player.h"
+
+namespace Kelvast {
+
+class Square;
+
+class AIPlayer : public Player {
+public:
+    using AIMatchBehaviour = Kelvast::AIMatchBehaviour;
+
+    // Scene fields. The longest thinking time must stay below turnDuration: the turn timer runs while
+    // the computer thinks.
+    float _minThinkingTime = 0.6f;
+    float _maxThinkingTime = 1.6f;
+
+    engine::RoutineHandle _AIBrainCorrutine;
+    AIMatchBehaviour _AIMatchBehaviour = AIMatchBehaviour::PassiveRandom;
+
+    AIMatchBehaviour AIBehaviour() const { return _AIMatchBehaviour; }
+    void SetAIBehaviour(AIMatchBehaviour behaviour) { _AIMatchBehaviour = behaviour; }
+
+    void StartTurn() override;
+    // Thinks and shoots again after a hit, unless that hit ended the match.
+    void ReplayTurn() override;
+    void RunBehaviour();
+    void MakeAttack(Square* target, bool bomb);
+
+    Square* GetWaterTarget();
+    Square* WaterByHittedShip();
+    Square* GetOccupiedTarget();
+    Square* GetOccupiedFromHittedShip();
+
+private:
+    engine::Routine Behave(AIMatchBehaviour behaviour);
+};
+
+// The developer panel's behaviour selector: each toggle that turns on sets its behaviour, from the
+// computer's next decision on.
+class IADebugSelector : public engine::Component {
+public:
+    engine::Ref<AIPlayer> _AIPlayer;
+
+    void PassiveRandom(bool on) { Select(on, AIMatchBehaviour::PassiveRandom); }
+    void PassiveDefeat(bool on) { Select(on, AIMatchBehaviour::PassiveDefeat); }
+    void CloseDefeat(bool on) { Select(on, AIMatchBehaviour::CloseDefeat); }
+    void CloseVictory(bool on) { Select(on, AIMatchBehaviour::CloseVictory); }
+    void SmartBlinded(bool on) { Select(on, AIMatchBehaviour::SmartBlinded); }
+
+private:
+    void Select(bool on, AIMatchBehaviour behaviour) {
+        if (on && _AIPlayer) _AIPlayer->SetAIBehaviour(behaviour);
+    }
+};
+
+}  // namespace Kelvast

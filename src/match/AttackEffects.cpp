@@ -1,0 +1,38 @@
+#include "match/AttackEffects.h"
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "match/MatchServices.h"
+#include "shell/GameManager.h"
+
+namespace Kelvast {
+
+void BasicAttack::Initialize(std::shared_ptr<const SO_PlaneData> data) {
+    planeData = std::move(data);
+    if (!planeData) return;
+    _planeAudio = planeData->PlaneClip;
+    if (applyPictures) applyPictures(*planeData);
+}
+
+void BasicAttack::Start() {
+    if (!_planeAudio.empty()) MatchServices::PlaySound(_planeAudio, 1.f);
+}
+
+void AtomicBombAttack::Start() {
+    // The falling whistle belongs to the bomb: it stops when the bomb explodes.
+    if (GameManager* gm = GameManager::Instance()) MatchServices::PlaySound(gm->atomicFallingClip, 1.f);
+}
+
+void AtomicBombAttack::AttomicExplotion(engine::Vec3 explotionPoistion, engine::GameObject* explotionParent) {
+    if (AtomicExplotionPrefab) world().Instantiate(AtomicExplotionPrefab, explotionParent, explotionPoistion);
+    if (GameManager* gm = GameManager::Instance()) MatchServices::PlaySound(gm->atomicExplosioClip, 1.f);
+    world().Destroy(gameObject());
+}
+
+void DeleteObjectDelay::OnEnable() { since_ = engine::Time::time(); }
+
+void DeleteObjectDelay::Update() {
+    if (engine::Time::time() - since_ >= delay) world().Destroy(gameObject());
+}
+
+}  // namespace Kelvast

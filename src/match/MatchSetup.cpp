@@ -1,0 +1,84 @@
+#include "match/MatchSetup.h"
+
+#include "data/DataAccess.h"
+#include "engine/GameObject.h"
+#include "match/AIPlayer.h"
+#include "match/BoardLayout.h"
+#include "match/GridPlayer.h"
+#include "match/LocalPlayer.h"
+#include "match/MatchAnimations.h"
+#include "match/MatchController.h"
+#include "match/ShipCounts.h"
+#include "placement/GridPrematch.h"
+#include "shell/Game.h"
+#include "shell/GameManager.h"
+
+namespace Kelvast {
+
+namespace {
+
+GridPlayer* MakeBoard(engine::World& world, const char* name, engine::GameObject* parent) {
+    engine::GameObject* board = world.Create(name, parent);
+    engine::GameObject* squares = world.Create("Squares", board);
+    squares->AddComponent<BoardLayout>();
+    engine::GameObject* ships = world.Create("Ships", board);
+    auto* grid = board->AddComponent<GridPlayer>();
+    grid->_GridTransform = squares;
+    grid->ShipParentTransform = ships;
+    return grid;
+}
+
+}  // namespace
+
+MatchObjects MatchSetup::Build(engine::World& world) {
+    MatchObjects m;
+    engine::World::BuildScope scope(world);
+
+    engine::GameObject* managerObject = world.Create("GameManager");
+    m.gameManager = managerObject->AddComponent<GameManager>();
+
+    engine::GameObject* root = world.Create("Match");
+    root->SetActive(false);
+    m.matchRoot = root;
+    m.game = root->AddComponent<Game>();
+    m.controller = world.Create("MatchController", root)->AddComponent<MatchController>();
+    m.animations = world.Create("MatchAnimations", root)->AddComponent<MatchAnimations>();
+    m.game->_MatchController = m.controller;
+
+    GridPlayer* localBoard = MakeBoard(world, "LocalBoard", root);
+    GridPlayer* aiBoard = MakeBoard(world, "AIBoard", root);
+    m.localBoard = localBoard;
+    m.aiBoard = aiBoard;
+
+    auto* counts = world.Create("ShipCounts", root)->AddComponent<ShipCounts>();
+    m.shipCounts = counts;
+
+    auto* local = world.Create("LocalPlayer", root)->AddComponent<LocalPlayer>();
+    local->_Grid = localBoard;
+    local->ShipCounts = counts;
+    auto* ai = world.Create("AIPlayer", root)->AddComponent<AIPlayer>();
+    ai->_Grid = aiBoard;
+    m.localPlayer = local;
+    m.aiPlayer = ai;
+    m.controller->localPlayer = local;
+    m.controller->aiPlayer = ai;
+    m.animations->_ShipCounts = counts;
+
+    m.gameManager->Game = root;
+
+    engine::GameObject* placementObject = world.Create("Placement");
+    m.placement = placementObject->AddComponent<GridPrematch>();
+    return m;
+}
+
+bool MatchSetup::DealRandomFleets(GridPrematch& placement) {
+    auto sizes = *DataAccess::GetNewShipsList();
+    auto local = placement.GetRandomFullFleet(sizes);
+    auto ai = placement.GetRandomFullFleet(sizes);
+    if (local.empty() || ai.empty()) return false;
+    DataAccess::SetLocalPlayerShips(MakeShipDataList(std::move(local)));
+    DataAccess::SetAIPlayerShips(MakeShipDataList(std::move(ai)));
+    return true;
+}
+
+}  // namespace Kelvast

@@ -1,0 +1,29 @@
+#pragma once
+// The root of the match layer: every time the layer's object becomes active a match starts.
+//
+// The match starts at the first update after the object became active rather than inside OnEnable:
+// the participants and boards below this object are enabled after it in the same activation, and a
+// match must find them enabled (their timers and routines cannot start before that).
+#include "engine/Object.h"
+#include "framework/Singleton.h"
+
+namespace Kelvast {
+
+class MatchController;
+
+class Game : public Orvanta::Singleton<Game> {
+public:
+    engine::Ref<MatchController> _MatchController;
+
+    void StartMatch();
+    bool MatchPending() const { return startPending_; }
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    bool startPending_ = false;
+};
+
+}  // namespace Kelvast

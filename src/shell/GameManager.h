@@ -1,0 +1,75 @@
+#pragma once
+// The screen-layer controller of the game scene, in the small form the match needs so far: which layer
+// is active, the layer change at the end of a match (match object kept, win or lose banner shown), the
+// fake opponent names and the registry of the scene's shared sound clips (resource names "Sounds/...").
+// The menu, the popups, the fades and the ads arrive with the screen-layer work and extend this class.
+#include <string>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "framework/Singleton.h"
+#include "shell/Kelvast_Layer.h"
+
+namespace Kelvast {
+
+class GameManager : public Orvanta::Singleton<GameManager> {
+public:
+    static constexpr int GRID_SIZE = 10;
+    static constexpr const char* NAMES_ASSET = "NamesIA";
+    // What an opponent is called when no fake name can be had (an empty or missing "NamesIA").
+    static constexpr const char* FALLBACK_OPPONENT_NAME = "Admiral Nobody";
+
+    // Fake opponent names; loaded from "NamesIA" on first use when the scene leaves them empty.
+    std::vector<std::string> IANames;
+
+    // Layer objects switched by ChangeLayer (optional).
+    engine::Ref<engine::GameObject> Game;
+    engine::Ref<engine::GameObject> WinWindow;
+    engine::Ref<engine::GameObject> LoseWindow;
+
+    static inline engine::Event<Kelvast_Layer> OnLayerChanged;
+
+    // Shared sound clips.
+    std::string missClip = "Sounds/missClip";
+    std::vector<std::string> explosionClips = {"Sounds/explosionClip0", "Sounds/explosionClip1",
+                                               "Sounds/explosionClip2"};
+    std::string longExplosionClip = "Sounds/longExplosionClip";
+    std::vector<std::string> attackOrderClips = {"Sounds/attackOrderClip0", "Sounds/attackOrderClip1",
+                                                 "Sounds/attackOrderClip2"};
+    std::string fireClip = "Sounds/fireClip";
+    std::string winClip = "Sounds/winClip";
+    std::string loseClip = "Sounds/loseClip";
+    std::string atomicExplosioClip = "Sounds/atomicExplosioClip";
+    std::string atomicFallingClip = "Sounds/atomicFallingClip";
+    std::string gameMusicClip = "Sounds/gameMusicClip";
+    std::string AttackSeagullClip = "Sounds/AttackSeagullClip";
+    std::string AttackDroneClip = "Sounds/AttackDroneClip";
+    std::string AttackPlaneClip = "Sounds/AttackPlaneClip";
+
+    // The property ActiveLayer: setting stores the old value as the previous layer and raises
+    // OnLayerChanged; it switches no objects.
+    Kelvast_Layer ActiveLayer() const { return _activeLayer; }
+    void SetActiveLayer(Kelvast_Layer layer);
+    Kelvast_Layer PreviousLayer() const { return _previousLayer; }
+    void SetPreviousLayer(Kelvast_Layer layer) { _previousLayer = layer; }
+
+    // Sets the active layer and shows it. Game, Win and Lose switch the match object and the result
+    // windows; the other layers only become active until their screens exist.
+    void ChangeLayer(Kelvast_Layer layer);
+
+    std::string GetRandomFakeOpponentName();
+    // The same choice over any list: loads "NamesIA" into an empty list (lines split at CR and LF, empty
+    // pieces dropped) and draws one name; FALLBACK_OPPONENT_NAME, with a warning and no draw, when
+    // there is none.
+    static std::string PickFakeName(std::vector<std::string>& names);
+    static std::vector<std::string> SplitNames(const std::string& text);
+
+    int ExecutionOrder() const override { return -100; }
+
+private:
+    Kelvast_Layer _activeLayer = Kelvast_Layer::MainMenu;
+    Kelvast_Layer _previousLayer = Kelvast_Layer::MainMenu;
+};
+
+}  // namespace Kelvast

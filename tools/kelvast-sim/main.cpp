@@ -1,0 +1,298 @@
+// kelvast-sim: plays whole matches headless through the real match controller, computer and local
+// player, the local side touched by a bot, with the engine stepped in large frames.
+//
+//   kelvast-sim [--matches N] [--behaviour NAME|auto] [--player random|hunt] [--seed S]
+//               [--data-dir DIR] [--frame SECONDS] [--time-scale X] [--json]
+//
+// Every finished match is recorded in the stored statistics like any other, so "auto" (the behaviour
+// the game would choose from the record) follows the record as it grows during the run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Bots.h"
+#include "data/DataAccess.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Time.h"
+#include "match/AIPlayer.h"
+#include "match/GridPlayer.h"
+#include "match/LocalPlayer.h"
+#include "match/MatchController.h"
+#include "match/MatchSetup.h"
+#include "match/ShipInGame.h"
+#include "placement/GridPrematch.h"
+
+using namespace Kelvast;
+
+namespace {
+
+struct Options {
+    int matches = 100;
+    std::string behaviour = "auto";
+    std::string player = "random";
+    uint32_t seed = 1;
+    std::string dataDir;
+    float frame = 0.1f;
+    float timeScale = 1.f;
+    bool json = false;
+};
+
+struct MatchResult {
+    bool finished = false;
+    bool playerWon = false;
+    int playerShots = 0;
+    int computerShots = 0;
+    int winnerShipsLeft = 0;
+    double gameSeconds = 0;
+    std::string behaviour;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: kelvast-sim [--matches N] [--behaviour PassiveRandom|PassiveDefeat|CloseDefeat|"
+                 "CloseVictory|SmartBlinded|auto]\n"
+                 "                   [--player random|hunt] [--seed S] [--data-dir DIR] [--frame SECONDS]\n"
+                 "                   [--time-scale X] [--json]\n");
+}
+
+bool ParseBehaviour(const std::string& name, std::optional<AIMatchBehaviour>& out) {
+    if (name == "auto") {
+        out.reset();
+        return true;
+    }
+    for (int i = 0; i < AI_MATCH_BEHAVIOUR_COUNT; ++i) {
+        auto b = static_cast<AIMatchBehaviour>(i);
+        if (name == AIMatchBehaviourName(b)) {
+            out = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kelvast-sim: %s needs a value\n", what);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        const char* v = nullptr;
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--matches") {
+            if (!(v = next("--matches"))) return false;
+            o.matches = std::atoi(v);
+        } else if (a == "--behaviour") {
+            if (!(v = next("--behaviour"))) return false;
+            o.behaviour = v;
+        } else if (a == "--player") {
+            if (!(v = next("--player"))) return false;
+            o.player = v;
+        } else if (a == "--seed") {
+            if (!(v = next("--seed"))) return false;
+            o.seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+        } else if (a == "--data-dir") {
+            if (!(v = next("--data-dir"))) return false;
+            o.dataDir = v;
+        } else if (a == "--frame") {
+            if (!(v = next("--frame"))) return false;
+            o.frame = static_cast<float>(std::atof(v));
+        } else if (a == "--time-scale") {
+            if (!(v = next("--time-scale"))) return false;
+            o.timeScale = static_cast<float>(std::atof(v));
+        } else if (a == "--help" || a == "-h") {
+            Usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "kelvast-sim: unknown option %s\n", a.c_str());
+            return false;
+        }
+    }
+    if (o.matches < 1 || o.frame <= 0 || o.timeScale <= 0) {
+        std::fprintf(stderr, "kelvast-sim: --matches, --frame and --time-scale must be positive\n");
+        return false;
+    }
+    return true;
+}
+
+int ShipsAfloat(GridPlayer* board) {
+    int n = 0;
+    if (!board) return 0;
+    for (auto& ref : board->ShipsInGame)
+        if (ShipInGame* s = ref.Get(); s && !s->_Sunk) ++n;
+    return n;
+}
+
+double Mean(const std::vector<int>& v) {
+    if (v.empty()) return 0;
+    double s = 0;
+    for (int x : v) s += x;
+    return s / static_cast<double>(v.size());
+}
+
+double Median(std::vector<int> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!ParseArgs(argc, argv, opt)) {
+        Usage();
+        return 2;
+    }
+    std::optional<AIMatchBehaviour> forced;
+    if (!ParseBehaviour(opt.behaviour, forced)) {
+        std::fprintf(stderr, "kelvast-sim: unknown behaviour %s\n", opt.behaviour.c_str());
+        return 2;
+    }
+    sim::BotKind bot;
+    if (!sim::ParseBotKind(opt.player, bot)) {
+        std::fprintf(stderr, "kelvast-sim: unknown player bot %s (random or hunt)\n", opt.player.c_str());
+        return 2;
+    }
+
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    engine::EngineConfig config;
+    config.dataDir = opt.dataDir;
+    config.seed = opt.seed ? opt.seed : 1;
+    config.inMemoryPrefs = opt.dataDir.empty();
+    engine::Engine eng(config);
+    eng.renderEnabled = false;
+    engine::Time::SetTimeScale(opt.timeScale);
+
+    MatchObjects m = MatchSetup::Build(eng.world());
+    auto* botObject = eng.world().Create("Bot");
+    auto* simBot = botObject->AddComponent<sim::SimBot>();
+    simBot->player = m.localPlayer;
+    simBot->kind = bot;
+
+    bool started = false, over = false;
+    double startTime = 0, endTime = 0;
+    engine::Subscription onStart(MatchController::OnMatchStart, [&] {
+        started = true;
+        startTime = engine::Time::time();
+    });
+    engine::Subscription onOver(MatchController::OnMatchOver, [&] {
+        over = true;
+        endTime = engine::Time::time();
+    });
+
+    const double capSeconds = 4 * 3600.0;  // a match that has not ended by then is reported as unfinished
+    std::vector<MatchResult> results;
+    results.reserve(size_t(opt.matches));
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < opt.matches; ++i) {
+        if (!MatchSetup::DealRandomFleets(*m.placement)) {
+            std::fprintf(stderr, "kelvast-sim: no fleet could be laid out\n");
+            return 1;
+        }
+        DataAccess::GenerateNewRandomOpponent();
+        started = over = false;
+        m.matchRoot->SetActive(true);
+        bool behaviourSet = false;
+        const double limit = engine::Time::time() + capSeconds;
+        MatchResult r;
+        while (!over && engine::Time::time() < limit) {
+            eng.Step(opt.frame);
+            if (started && !behaviourSet) {
+                if (forced) m.aiPlayer->SetAIBehaviour(*forced);
+                r.behaviour = AIMatchBehaviourName(m.aiPlayer->AIBehaviour());
+                behaviourSet = true;
+            }
+        }
+        r.finished = over;
+        r.playerWon = m.controller->LocalWinner;
+        r.playerShots = m.localPlayer->shotsFired;
+        r.computerShots = m.aiPlayer->shotsFired;
+        r.winnerShipsLeft = ShipsAfloat(r.playerWon ? m.aiBoard.Get() : m.localBoard.Get());
+        r.gameSeconds = endTime - startTime;
+        results.push_back(r);
+        m.matchRoot->SetActive(false);
+        eng.Step(opt.frame);  // the match layer's objects go away at the end of a frame
+    }
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    engine::Prefs::Save();
+
+    int finished = 0, playerWins = 0, computerWins = 0;
+    std::vector<int> playerShots, computerShots;
+    std::map<int, int> shipsLeft;
+    std::map<std::string, int> behaviours;
+    double gameSeconds = 0;
+    for (const MatchResult& r : results) {
+        if (!r.finished) continue;
+        ++finished;
+        (r.playerWon ? playerWins : computerWins)++;
+        playerShots.push_back(r.playerShots);
+        computerShots.push_back(r.computerShots);
+        shipsLeft[r.winnerShipsLeft]++;
+        behaviours[r.behaviour]++;
+        gameSeconds += r.gameSeconds;
+    }
+    const double meanSeconds = finished ? gameSeconds / finished : 0;
+    const double msPerMatch = wallMs / static_cast<double>(results.size());
+
+    if (opt.json) {
+        engine::Json j;
+        j["matches"] = finished;
+        j["unfinished"] = static_cast<int>(results.size()) - finished;
+        j["player_wins"] = playerWins;
+        j["computer_wins"] = computerWins;
+        engine::Json left = engine::Json::object();
+        for (auto& [count, n] : shipsLeft) left[std::to_string(count)] = n;
+        j["winner_ships_left"] = left;
+        j["mean_game_seconds"] = meanSeconds;
+        j["wall_ms_per_match"] = msPerMatch;
+        j["player_shots_mean"] = Mean(playerShots);
+        j["player_shots_median"] = Median(playerShots);
+        j["computer_shots_mean"] = Mean(computerShots);
+        j["computer_shots_median"] = Median(computerShots);
+        engine::Json bj = engine::Json::object();
+        for (auto& [name, n] : behaviours) bj[name] = n;
+        j["behaviours"] = bj;
+        j["bot"] = opt.player;
+        j["seed"] = config.seed;
+        j["frame"] = opt.frame;
+        std::printf("%s\n", j.dump().c_str());
+        return 0;
+    }
+
+    std::printf("kelvast-sim: %d matches, behaviour %s, player bot %s, seed %u, frame %.4g s x%.3g\n",
+                static_cast<int>(results.size()), opt.behaviour.c_str(), opt.player.c_str(), config.seed, opt.frame,
+                opt.timeScale);
+    std::printf("  finished           %d (unfinished %d)\n", finished, static_cast<int>(results.size()) - finished);
+    std::printf("  player wins        %d (%.1f %%)\n", playerWins, finished ? 100.0 * playerWins / finished : 0.0);
+    std::printf("  computer wins      %d (%.1f %%)\n", computerWins, finished ? 100.0 * computerWins / finished : 0.0);
+    std::printf("  player shots       mean %.1f, median %.1f\n", Mean(playerShots), Median(playerShots));
+    std::printf("  computer shots     mean %.1f, median %.1f\n", Mean(computerShots), Median(computerShots));
+    std::printf("  winner ships left ");
+    for (auto& [count, n] : shipsLeft) std::printf(" %d:%d", count, n);
+    std::printf("\n");
+    if (behaviours.size() > 1 || !forced) {
+        std::printf("  behaviours        ");
+        for (auto& [name, n] : behaviours) std::printf(" %s:%d", name.c_str(), n);
+        std::printf("\n");
+    }
+    std::printf("  mean match length  %.1f game seconds\n", meanSeconds);
+    std::printf("  wall time          %.2f ms per match\n", msPerMatch);
+    return 0;
+}
