@@ -140,6 +140,31 @@ TEST(TextBackend, TheTextCacheStaysBoundedOverManyDistinctLabels) {
     EXPECT_EQ(backend->cacheStats().textTextures, before.textTextures);
 }
 
+TEST(TextBackend, TextsDrawInTheirRunsColoursAndFadeWithTheSameTexture) {
+    auto backend = MakeBackend();
+    ASSERT_TRUE(backend);
+    TempDir dir;
+    DrawList list;
+    DrawItem label = Text(100, 1000, 880, 300, "MMMM", 160, TextAlign::Center, Color(1, 0, 0));
+    label.color = Color(0, 0, 1);  // the runs' colours are final: this does not tint them again
+    list.items.push_back(label);
+    const RGB bg = ToRGB(list.background);
+    // Pixels of the label's box within 2 of a colour.
+    auto count = [&](RGB c) {
+        EXPECT_TRUE(backend->SaveScreenshot(dir.File("t.png")));
+        Picture shot(dir.File("t.png"));
+        return 880 * 300 - shot.CountDifferent(100, 620, 980, 920, c, 2);
+    };
+    backend->Render(list);
+    EXPECT_GT(count(ToRGB(Color(1, 0, 0))), 2000);
+    size_t textures = backend->cacheStats().textTextures;
+    list.items[0].runs[0].color.a = 0.5f;  // a fading group
+    backend->Render(list);
+    EXPECT_EQ(backend->cacheStats().textTextures, textures);
+    EXPECT_EQ(count(ToRGB(Color(1, 0, 0))), 0);
+    EXPECT_GT(count({(255 + bg.r + 1) / 2, bg.g / 2, bg.b / 2}), 2000);
+}
+
 TEST(TextBackend, AlignmentPlacesTheTextInItsBox) {
     auto backend = MakeBackend();
     ASSERT_TRUE(backend);

@@ -98,7 +98,8 @@ bool Painter::ApplyClip(const DrawItem& item, const Letterbox& box) {
 }
 
 void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
-    if (item.color.a <= 0) return;
+    // A text's colours are its runs' (they carry the text's colour and the fading of groups above).
+    if (item.kind == DrawItem::Kind::Quad && item.color.a <= 0) return;
     const bool partial = item.fill != FillMethod::None && item.fillAmount < 1;
     if (item.kind == DrawItem::Kind::Quad && partial && item.fillAmount <= 0) return;
     if (!ApplyClip(item, box)) return;
@@ -107,7 +108,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
     SDL_Color color = ToSdl(item.color, item.grey);
 
     if (item.kind == DrawItem::Kind::Text) {
-        DrawText(item, w, box, color);
+        DrawText(item, w, box);
         return;
     }
     const CachedTexture* tex = nullptr;
@@ -228,23 +229,35 @@ void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& i
     DrawTriangles(texture);
 }
 
-void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& box, SDL_Color tint) {
+void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& box) {
     if (!text_ || item.runs.empty() || item.fontSize <= 0) return;
+    // The common alpha of the runs is applied when the texture is drawn, so a label that fades keeps
+    // its cached texture instead of being rendered again every frame.
+    float alpha = 0;
+    for (const TextRun& run : item.runs) alpha = std::max(alpha, Clamp01(run.color.a));
+    if (alpha <= 0) return;
+    const std::vector<TextRun>* runs = &item.runs;
+    if (alpha < 1) {
+        scratchRuns_ = item.runs;
+        for (TextRun& run : scratchRuns_) run.color.a = Clamp01(run.color.a) / alpha;
+        runs = &scratchRuns_;
+    }
+    const SDL_Color tint{255, 255, 255, ToByte(alpha)};
     TextParams params{item.fontSize, Vec2::Distance(item.corners[0], item.corners[3]), item.wrap, item.lineSpacing,
                       item.font};
     const int pixelSize = std::max(1, static_cast<int>(std::lround(item.fontSize * box.scale)));
     const HAlign h = HorizontalOf(item.align);
     const VAlign v = VerticalOf(item.align);
 
-    std::string key = TextLayouter::Key(item.runs, params);
+    std::string key = TextLayouter::Key(*runs, params);
     key += '|';
     key += std::to_string(pixelSize);
     key += static_cast<char>('0' + static_cast<int>(h));
     key += item.grey ? 'g' : 'c';
     CachedTexture* tex = textTextures_.Find(key);
     if (!tex) {
-        const TextLayout& layout = text_->Layout(item.runs, params);
-        SurfacePtr surface(text_->Render(layout, item.runs, params, pixelSize, h, item.grey));
+        const TextLayout& layout = text_->Layout(*runs, params);
+        SurfacePtr surface(text_->Render(layout, *runs, params, pixelSize, h, item.grey));
         CachedTexture made = MakeTexture(renderer_, surface.get());
         if (!made.texture) return;
         // Pixel-exact copies: no filtering needed for text drawn at its own size.

@@ -1,8 +1,10 @@
 #pragma once
 // Draws a DrawList onto an SDL renderer through a letterbox: bars, the canvas background, then every
 // item in order (solid and rounded quads, sprites, fills, texts), each clipped to the canvas and to its
-// own clip rectangle. Axis-aligned items take the renderer's rectangle and copy calls; rotated, rounded
-// and partly filled ones are drawn as triangle geometry.
+// own clip rectangle. Quads are tinted by the item's colour; texts draw in their runs' colours.
+// Upright items take the software renderer's fast paths (rectangle fills and copies; a rounded
+// rectangle as three bands and four corner discs; a linear fill as a clip); rotated items and radial
+// fills are triangle geometry.
 #include <SDL.h>
 
 #include <memory>
@@ -32,7 +34,7 @@ public:
 
 private:
     void DrawOne(const DrawItem& item, const Letterbox& box);
-    void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box, SDL_Color tint);
+    void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box);
     void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
     void FillUpright(const SDL_Rect& rect, float radiusPixels, SDL_Color color);
     void SetBlend(bool blend);
@@ -48,6 +50,7 @@ private:
     bool blending_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<TextRun> scratchRuns_;
 };
 
 }  // namespace engine::sdl
