@@ -74,11 +74,11 @@ int Run(const app::CommandLineOptions& o) {
         engine::Prefs::Save();
         return ok ? 0 : 1;
     }
+    // With --frames the window closes itself after that many frames (automated runs under xvfb-run).
+    int framesLeft = o.frames.value_or(0);
     if (o.frames) {
-        // A window that closes itself after a number of frames (automated runs under xvfb-run).
-        int left = *o.frames;
-        engine.world().AddFrameHook(engine::FramePhase::EndOfFrame, [&left] {
-            if (--left <= 0) engine::Application::Quit();
+        engine.world().AddFrameHook(engine::FramePhase::EndOfFrame, [&framesLeft] {
+            if (--framesLeft <= 0) engine::Application::Quit();
         });
     }
     return engine.Run();
