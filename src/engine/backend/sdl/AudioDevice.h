@@ -1,0 +1,43 @@
+#pragma once
+// The sound device, opened through SDL_mixer at 44.1 kHz stereo; the engine's software mixer is fed
+// from SDL_mixer's music hook. Opening never fails the game: without a usable driver it retries with
+// SDL's dummy driver, and without that it stays closed and the game runs silent.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine::sdl {
+
+class AudioDevice {
+public:
+    AudioDevice() = default;
+    ~AudioDevice() { Close(); }
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // Opens the device (logs one line saying which); false when running silent.
+    bool Open();
+    void Close();
+
+    bool isOpen() const { return open_; }
+    const std::string& driver() const { return driver_; }
+    bool isFloat() const { return float_; }
+
+    // Decodes a sound file's bytes (OGG Vorbis, WAV, ...) through SDL_mixer into a clip; needs the
+    // device open (SDL_mixer decodes into its format). Null (logged) when it cannot.
+    AudioClipPtr Decode(std::span<const unsigned char> bytes, const std::string& name) const;
+
+private:
+    static void Feed(void* self, unsigned char* stream, int bytes);
+    bool TryOpen(std::string* error);
+
+    bool open_ = false;
+    bool subsystem_ = false;
+    bool float_ = true;
+    std::string driver_;
+    std::vector<float> scratch_;  // for 16-bit devices: the mixer writes floats
+};
+
+}  // namespace engine::sdl

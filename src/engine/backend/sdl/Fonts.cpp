@@ -1,0 +1,89 @@
+#include "engine/backend/sdl/Fonts.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+FontLibrary::Handle& FontLibrary::Handle::operator=(Handle&& o) noexcept {
+    if (this != &o) {
+        if (font) TTF_CloseFont(font);
+        font = o.font;
+        o.font = nullptr;
+    }
+    return *this;
+}
+
+FontLibrary::Handle::~Handle() {
+    if (font) TTF_CloseFont(font);
+}
+
+std::shared_ptr<FontLibrary> FontLibrary::Create(std::string* error) {
+    if (TTF_Init() != 0) {
+        if (error) *error = std::string("font engine: ") + TTF_GetError();
+        return nullptr;
+    }
+    std::shared_ptr<FontLibrary> lib(new FontLibrary());
+    if (!lib->Get("", false, 16)) {
+        if (error) *error = std::string("cannot open ") + kFontDir + kDefaultFamily + ".ttf: " + TTF_GetError();
+        return nullptr;  // the destructor balances TTF_Init
+    }
+    return lib;
+}
+
+FontLibrary::~FontLibrary() {
+    fonts_.Clear();  // every font closes before the engine does
+    TTF_Quit();
+}
+
+TTF_Font* FontLibrary::Get(const std::string& family, bool bold, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 2048);
+    const std::string& name = Resolve(family);
+    std::string key = name;
+    key += bold ? "|b|" : "|r|";
+    key += std::to_string(pixelSize);
+    if (Handle* h = fonts_.Find(key)) return h->font;
+    TTF_Font* font = Open(name, bold, pixelSize);
+    if (!font) return nullptr;
+    return fonts_.Insert(key, Handle(font), 1).font;
+}
+
+const std::string& FontLibrary::Resolve(const std::string& family) {
+    static const std::string kDefault;
+    if (family.empty()) return kDefault;
+    auto it = known_.find(family);
+    if (it == known_.end()) {
+        std::error_code ec;
+        bool exists = std::filesystem::exists(RegularFile(family), ec);
+        if (!exists) Log::Warning("[SdlBackend] font '" + family + "' not found; using " + kDefaultFamily);
+        it = known_.emplace(family, exists).first;
+    }
+    return it->second ? it->first : kDefault;
+}
+
+std::string FontLibrary::RegularFile(const std::string& family) {
+    std::string name = family.empty() ? kDefaultFamily : family;
+    return name.find('/') != std::string::npos ? name : std::string(kFontDir) + name + ".ttf";
+}
+
+TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int pixelSize) {
+    std::string regular = RegularFile(family);
+    std::string boldFile;
+    if (family.find('/') == std::string::npos)
+        boldFile = std::string(kFontDir) + (family.empty() ? kDefaultFamily : family) + "-Bold.ttf";
+    // A family without a bold face gets the regular one emboldened by the font engine.
+    std::error_code ec;
+    bool haveBoldFile = bold && !boldFile.empty() && std::filesystem::exists(boldFile, ec);
+    // At 72 dpi a point is a pixel, so the size asked for is the em size in pixels.
+    TTF_Font* font = TTF_OpenFont(haveBoldFile ? boldFile.c_str() : regular.c_str(), pixelSize);
+    if (!font) return nullptr;
+    if (bold && !haveBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return font;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,53 @@
+#pragma once
+// The TrueType fonts text is drawn with: DejaVu Sans (and its bold face) from fonts-dejavu-core unless
+// an item names another family. Fonts are opened per pixel size on demand and kept in a bounded cache.
+// The library owns SDL_ttf's initialisation: it is shared by the backend and the text measurer, and
+// whoever lets go of it last shuts the font engine down.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/backend/sdl/LruCache.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+class FontLibrary {
+public:
+    static constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+    static constexpr const char* kDefaultFamily = "DejaVuSans";
+
+    // Null (with the reason in error) when the font engine or the default font cannot be opened.
+    static std::shared_ptr<FontLibrary> Create(std::string* error = nullptr);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The font of a family (empty: the default; a name such as "DejaVuSansMono" from the font folder,
+    // or a path to a .ttf file) at a pixel size. An unknown family falls back on the default (logged
+    // once). The pointer stays valid until the next call.
+    TTF_Font* Get(const std::string& family, bool bold, int pixelSize);
+
+    size_t openFonts() const { return fonts_.size(); }
+
+private:
+    FontLibrary() = default;
+    struct Handle {
+        TTF_Font* font = nullptr;
+        Handle() = default;
+        explicit Handle(TTF_Font* f) : font(f) {}
+        Handle(Handle&& o) noexcept : font(o.font) { o.font = nullptr; }
+        Handle& operator=(Handle&& o) noexcept;
+        ~Handle();
+    };
+    // The family to open: itself when its file exists, else the default (empty).
+    const std::string& Resolve(const std::string& family);
+    static std::string RegularFile(const std::string& family);
+    TTF_Font* Open(const std::string& family, bool bold, int pixelSize);
+
+    LruCache<std::string, Handle> fonts_{48, 48};
+    std::unordered_map<std::string, bool> known_;  // family -> its file exists
+};
+
+}  // namespace engine::sdl

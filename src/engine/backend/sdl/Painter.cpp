@@ -1,0 +1,298 @@
+#include "engine/backend/sdl/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/Geometry.h"
+
+namespace engine::sdl {
+
+namespace {
+
+uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255.f)); }
+
+SDL_Color ToSdl(Color c, bool grey) {
+    if (grey) {
+        float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+        c = {l, l, l, c.a};
+    }
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+// Corners in window pixels form an upright, unmirrored rectangle.
+bool AxisAligned(const Vec2 w[4]) {
+    constexpr float eps = 0.01f;
+    return std::fabs(w[0].x - w[1].x) < eps && std::fabs(w[2].x - w[3].x) < eps && std::fabs(w[1].y - w[2].y) < eps &&
+           std::fabs(w[0].y - w[3].y) < eps && w[2].x > w[1].x && w[0].y > w[1].y;
+}
+
+SDL_FRect BoundsOf(const Vec2 w[4]) { return {w[1].x, w[1].y, w[2].x - w[1].x, w[0].y - w[1].y}; }
+
+// Whole pixels whose centres the rectangle covers; never thinner than one pixel, so hairlines show.
+SDL_Rect EdgesOf(const SDL_FRect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
+SDL_Rect PixelRect(const Rect& r) {
+    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text)
+    : renderer_(renderer), text_(std::move(text)), sprites_(renderer) {}
+
+void Painter::SetBlend(bool blend) {
+    if (blend == blending_) return;
+    blending_ = blend;
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+void Painter::Draw(const DrawList& list, const Letterbox& box) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    blending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_Color bars = ToSdl(kBarColor, false);
+    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+    if (box.windowWidth <= 0 || box.windowHeight <= 0) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // Every pixel is written once: the bars (when the window's shape needs them), then the canvas.
+    canvasClip_ = PixelRect(box.CanvasInWindow());
+    const SDL_Rect& c = canvasClip_;
+    SDL_Rect bands[4] = {{0, 0, box.windowWidth, c.y},
+                         {0, c.y + c.h, box.windowWidth, box.windowHeight - c.y - c.h},
+                         {0, c.y, c.x, c.h},
+                         {c.x + c.w, c.y, box.windowWidth - c.x - c.w, c.h}};
+    for (const SDL_Rect& band : bands)
+        if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
+    SDL_Color bg = ToSdl(list.background, false);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &canvasClip_);
+
+    // Nothing drawn may spill into the bars.
+    currentClip_ = canvasClip_;
+    SDL_RenderSetClipRect(renderer_, &currentClip_);
+    for (const DrawItem& item : list.items) DrawOne(item, box);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Painter::ApplyClip(const DrawItem& item, const Letterbox& box) {
+    SDL_Rect clip = canvasClip_;
+    if (item.clip) {
+        SDL_Rect own = PixelRect(box.ToWindow(*item.clip));
+        if (!SDL_IntersectRect(&canvasClip_, &own, &clip)) return false;  // nothing of it can show
+    }
+    if (!SameRect(clip, currentClip_)) {
+        currentClip_ = clip;
+        SDL_RenderSetClipRect(renderer_, &currentClip_);
+    }
+    return true;
+}
+
+void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
+    // A text's colours are its runs' (they carry the text's colour and the fading of groups above).
+    if (item.kind == DrawItem::Kind::Quad && item.color.a <= 0) return;
+    const bool partial = item.fill != FillMethod::None && item.fillAmount < 1;
+    if (item.kind == DrawItem::Kind::Quad && partial && item.fillAmount <= 0) return;
+    if (!ApplyClip(item, box)) return;
+    Vec2 w[4];
+    for (int i = 0; i < 4; ++i) w[i] = box.ToWindow(item.corners[i]);
+    SDL_Color color = ToSdl(item.color, item.grey);
+
+    if (item.kind == DrawItem::Kind::Text) {
+        DrawText(item, w, box);
+        return;
+    }
+    const CachedTexture* tex = nullptr;
+    if (item.sprite) {
+        tex = sprites_.Get(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]), item.grey);
+        if (!tex) return;
+    }
+    const float radius = tex ? 0.f : item.cornerRadius * box.scale;
+    const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
+    if (!AxisAligned(w) || (partial && !linear)) {
+        DrawShape(tex ? tex->texture.get() : nullptr, w, item, radius, color);
+        return;
+    }
+    // Upright: rectangle fills and copies, the software renderer's fast paths. A linear fill is the
+    // part of the rectangle its amount leaves, cut by the clip rectangle.
+    SDL_Rect bounds = EdgesOf(BoundsOf(w));
+    if (partial) {
+        SDL_Rect part = bounds;
+        const float a = Clamp01(item.fillAmount);
+        if (item.fill == FillMethod::Horizontal) {
+            part.w = static_cast<int>(std::lround(static_cast<float>(bounds.w) * a));
+            if (item.fillOrigin == 1) part.x = bounds.x + bounds.w - part.w;
+        } else {
+            part.h = static_cast<int>(std::lround(static_cast<float>(bounds.h) * a));
+            if (item.fillOrigin != 1) part.y = bounds.y + bounds.h - part.h;  // from the bottom
+        }
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&part, &currentClip_, &cut)) return;
+        SDL_RenderSetClipRect(renderer_, &cut);
+    }
+    if (tex) {
+        SDL_SetTextureColorMod(tex->texture.get(), color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex->texture.get(), color.a);
+        SDL_FRect dst = BoundsOf(w);
+        SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
+    } else {
+        FillUpright(bounds, radius, color);
+    }
+    if (partial) SDL_RenderSetClipRect(renderer_, &currentClip_);
+}
+
+void Painter::FillUpright(const SDL_Rect& r, float radius, SDL_Color color) {
+    SetBlend(color.a < 255);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    int rad = std::min({static_cast<int>(std::lround(radius)), r.w / 2, r.h / 2});
+    if (rad < 1) {
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    // A rounded rectangle: three bands that do not overlap (so translucent colours blend once) and a
+    // quarter disc in each corner.
+    const SDL_Rect bands[3] = {{r.x + rad, r.y, r.w - 2 * rad, r.h},
+                               {r.x, r.y + rad, rad, r.h - 2 * rad},
+                               {r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}};
+    for (const SDL_Rect& b : bands)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+    const int segments = std::clamp(rad / 3, 2, 16);
+    const float fr = static_cast<float>(rad);
+    const struct {
+        float cx, cy, start;  // window coordinates (y down), angle of the arc's first point
+    } corners[] = {{static_cast<float>(r.x + rad), static_cast<float>(r.y + rad), 180},
+                   {static_cast<float>(r.x + r.w - rad), static_cast<float>(r.y + rad), 270},
+                   {static_cast<float>(r.x + r.w - rad), static_cast<float>(r.y + r.h - rad), 0},
+                   {static_cast<float>(r.x + rad), static_cast<float>(r.y + r.h - rad), 90}};
+    vertices_.clear();
+    for (const auto& c : corners) {
+        SDL_Vertex centre{{c.cx, c.cy}, color, {0, 0}};
+        SDL_Vertex last = centre;
+        for (int i = 0; i <= segments; ++i) {
+            float a = (c.start + 90.f * static_cast<float>(i) / static_cast<float>(segments)) * DEG2RAD;
+            SDL_Vertex v{{c.cx + fr * std::cos(a), c.cy + fr * std::sin(a)}, color, {0, 0}};
+            if (i > 0) vertices_.insert(vertices_.end(), {centre, last, v});
+            last = v;
+        }
+    }
+    SetBlend(true);
+    DrawTriangles(nullptr);
+}
+
+// vertices_ as a list of triangles. No two triangles share an index: SDL's software renderer takes
+// two triangles that share two indices and look like the halves of a rectangle for that rectangle,
+// and some fan triangles fool its test.
+void Painter::DrawTriangles(SDL_Texture* texture) {
+    indices_.resize(vertices_.size());
+    for (size_t i = 0; i < indices_.size(); ++i) indices_[i] = static_cast<int>(i);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& item, float radius, SDL_Color color) {
+    float width = Vec2::Distance(w[0], w[3]), height = Vec2::Distance(w[0], w[1]);
+    if (width <= 0 || height <= 0) return;
+    ShapeRequest req;
+    req.fill = item.fill;
+    req.fillAmount = item.fillAmount;
+    req.fillOrigin = item.fillOrigin;
+    req.fillClockwise = item.fillClockwise;
+    if (radius >= 0.5f) {
+        req.radiusU = radius / width;
+        req.radiusV = radius / height;
+        req.cornerSegments = std::clamp(static_cast<int>(std::ceil(radius / 3.f)), 2, 16);
+    }
+    std::vector<UV> fan = BuildShape(req);
+    if (fan.size() < 3) return;
+    vertices_.clear();
+    auto vertex = [&](const UV& p) {
+        Vec2 pos = MapToQuad(w, p);
+        return SDL_Vertex{{pos.x, pos.y}, color, {p.u, 1 - p.v}};
+    };
+    const SDL_Vertex centre = vertex(fan[0]);
+    for (size_t i = 1; i + 1 < fan.size(); ++i) vertices_.insert(vertices_.end(), {centre, vertex(fan[i]), vertex(fan[i + 1])});
+    SetBlend(true);
+    if (texture) {
+        // Geometry carries the colour in its vertices.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    DrawTriangles(texture);
+}
+
+void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& box) {
+    if (!text_ || item.runs.empty() || item.fontSize <= 0) return;
+    // The common alpha of the runs is applied when the texture is drawn, so a label that fades keeps
+    // its cached texture instead of being rendered again every frame.
+    float alpha = 0;
+    for (const TextRun& run : item.runs) alpha = std::max(alpha, Clamp01(run.color.a));
+    if (alpha <= 0) return;
+    const std::vector<TextRun>* runs = &item.runs;
+    if (alpha < 1) {
+        scratchRuns_ = item.runs;
+        for (TextRun& run : scratchRuns_) run.color.a = Clamp01(run.color.a) / alpha;
+        runs = &scratchRuns_;
+    }
+    const SDL_Color tint{255, 255, 255, ToByte(alpha)};
+    TextParams params{item.fontSize, Vec2::Distance(item.corners[0], item.corners[3]), item.wrap, item.lineSpacing,
+                      item.font};
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(item.fontSize * box.scale)));
+    const HAlign h = HorizontalOf(item.align);
+    const VAlign v = VerticalOf(item.align);
+
+    std::string key = TextLayouter::Key(*runs, params);
+    key += '|';
+    key += std::to_string(pixelSize);
+    key += static_cast<char>('0' + static_cast<int>(h));
+    key += item.grey ? 'g' : 'c';
+    CachedTexture* tex = textTextures_.Find(key);
+    if (!tex) {
+        const TextLayout& layout = text_->Layout(*runs, params);
+        SurfacePtr surface(text_->Render(layout, *runs, params, pixelSize, h, item.grey));
+        CachedTexture made = MakeTexture(renderer_, surface.get());
+        if (!made.texture) return;
+        // Pixel-exact copies: no filtering needed for text drawn at its own size.
+        SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeNearest);
+        size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+        tex = &textTextures_.Insert(key, std::move(made), bytes);
+    }
+
+    // Place the text block inside the item's rectangle along the rectangle's own axes.
+    float rw = Vec2::Distance(w[0], w[3]), rh = Vec2::Distance(w[0], w[1]);
+    if (rw <= 0 || rh <= 0) return;
+    Vec2 ux = (w[3] - w[0]) / rw;  // to the right
+    Vec2 uy = (w[0] - w[1]) / rh;  // downwards on screen
+    float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+    float ox = h == HAlign::Left ? 0 : h == HAlign::Right ? rw - tw : (rw - tw) / 2;
+    float oy = v == VAlign::Top ? 0 : v == VAlign::Bottom ? rh - th : (rh - th) / 2;
+    Vec2 origin = w[1] + ux * ox + uy * oy;
+
+    if (AxisAligned(w)) {
+        SDL_SetTextureColorMod(tex->texture.get(), tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex->texture.get(), tint.a);
+        // Whole pixels keep the glyphs as sharp as the font engine drew them.
+        SDL_FRect dst{std::round(origin.x), std::round(origin.y), tw, th};
+        SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
+        return;
+    }
+    Vec2 q[4] = {origin + uy * th, origin, origin + ux * tw, origin + ux * tw + uy * th};
+    const UV uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    SDL_SetTextureColorMod(tex->texture.get(), 255, 255, 255);  // the vertices carry the tint
+    SDL_SetTextureAlphaMod(tex->texture.get(), 255);
+    SDL_Vertex corner[4];
+    for (int i = 0; i < 4; ++i) corner[i] = SDL_Vertex{{q[i].x, q[i].y}, tint, {uv[i].u, 1 - uv[i].v}};
+    vertices_.assign({corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]});
+    SetBlend(true);
+    DrawTriangles(tex->texture.get());
+}
+
+}  // namespace engine::sdl

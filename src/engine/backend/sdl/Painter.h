@@ -1,0 +1,56 @@
+#pragma once
+// Draws a DrawList onto an SDL renderer through a letterbox: bars, the canvas background, then every
+// item in order (solid and rounded quads, sprites, fills, texts), each clipped to the canvas and to its
+// own clip rectangle. Quads are tinted by the item's colour; texts draw in their runs' colours.
+// Upright items take the software renderer's fast paths (rectangle fills and copies; a rounded
+// rectangle as three bands and four corner discs; a linear fill as a clip); rotated items and radial
+// fills are triangle geometry.
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/Render.h"
+#include "engine/backend/sdl/Letterbox.h"
+#include "engine/backend/sdl/TextLayout.h"
+#include "engine/backend/sdl/Textures.h"
+
+namespace engine::sdl {
+
+constexpr Color kBarColor = Color::Hex(0x03070D);
+
+class Painter {
+public:
+    static constexpr size_t kMaxTextTextures = 384;
+    static constexpr size_t kMaxTextBytes = 32u << 20;
+
+    Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text);
+
+    // Draws the whole frame into the renderer's current target (no present).
+    void Draw(const DrawList& list, const Letterbox& box);
+
+    SpriteCache& sprites() { return sprites_; }
+    size_t textTextures() const { return textTextures_.size(); }
+    size_t textBytes() const { return textTextures_.cost(); }
+
+private:
+    void DrawOne(const DrawItem& item, const Letterbox& box);
+    void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box);
+    void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
+    void FillUpright(const SDL_Rect& rect, float radiusPixels, SDL_Color color);
+    void SetBlend(bool blend);
+    void DrawTriangles(SDL_Texture* texture);
+    bool ApplyClip(const DrawItem& item, const Letterbox& box);
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<TextLayouter> text_;
+    SpriteCache sprites_;
+    LruCache<std::string, CachedTexture> textTextures_{kMaxTextTextures, kMaxTextBytes};
+    SDL_Rect canvasClip_{};
+    SDL_Rect currentClip_{};
+    bool blending_ = false;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<TextRun> scratchRuns_;
+};
+
+}  // namespace engine::sdl

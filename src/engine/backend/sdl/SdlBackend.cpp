@@ -1,0 +1,215 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/backend/sdl/AudioDevice.h"
+#include "engine/backend/sdl/Device.h"
+#include "engine/backend/sdl/Events.h"
+#include "engine/backend/sdl/Fonts.h"
+#include "engine/backend/sdl/Painter.h"
+#include "engine/backend/sdl/TextLayout.h"
+
+namespace engine {
+
+using sdl::Letterbox;
+
+SdlBackend::SdlBackend() = default;
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SdlBackend> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Checked first so that a machine without a screen gets one clear answer (and no noise from the
+    // window systems SDL would try in turn).
+    auto env = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (!env("DISPLAY") && !env("WAYLAND_DISPLAY") && !env("SDL_VIDEODRIVER") && !SDL_GetHint(SDL_HINT_VIDEODRIVER))
+        return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
+#else
+    (void)env;
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot start the video system: ") + SDL_GetError());
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->videoInit_ = true;
+
+    // SDL falls back on its offscreen driver when there is no display at all; only someone who asked
+    // for a driver by name gets one without a screen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    bool virtualVideo = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (virtualVideo && !(asked && *asked))
+        return fail(std::string("no window system answered (SDL chose its ") + driver + " driver)");
+
+    // A window taller than the screen would hide the bottom of the canvas: shrink it, same aspect
+    // (leaving room for a title bar).
+    int w = std::max(1, options.windowWidth), h = std::max(1, options.windowHeight);
+    SDL_Rect usable{};
+    if (!virtualVideo && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && h > usable.h - 48) {
+        float k = static_cast<float>(usable.h - 48) / static_cast<float>(h);
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * k)));
+        h = usable.h - 48;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!b->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(b->window_, 135, 240);
+
+    if (!options.software) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags);
+    }
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(b->renderer_, &info);
+    b->rendererName_ = info.name ? info.name : "unknown";
+    // The software renderer claims vsync but only has a display's refresh rate to sleep by; the engine
+    // paces those frames itself.
+    b->vsync_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    std::string fontError;
+    b->fonts_ = sdl::FontLibrary::Create(&fontError);
+    if (b->fonts_) {
+        b->text_ = std::make_shared<sdl::TextLayouter>(b->fonts_);
+        b->measurer_ = std::make_shared<sdl::FontTextMeasurer>(b->text_);
+        TextMeasurer::Install(b->measurer_);
+    } else {
+        Log::Error("[SdlBackend] no fonts, texts will not show: " + fontError);
+    }
+    b->painter_ = std::make_unique<sdl::Painter>(b->renderer_, b->text_);
+    b->events_ = std::make_unique<sdl::EventTranslator>();
+    b->audio_ = std::make_unique<sdl::AudioDevice>();
+    if (options.audio) b->audio_->Open();
+    b->UpdateDeviceInfo(true);
+
+    const DeviceInfo& d = Application::device();
+    Log::Info("[SdlBackend] window " + std::to_string(w) + " x " + std::to_string(h) + " (drawable " +
+              std::to_string(static_cast<int>(d.screenSize.x)) + " x " + std::to_string(static_cast<int>(d.screenSize.y)) +
+              "), " + SDL_GetCurrentVideoDriver() + " video, " + b->rendererName_ + " renderer" +
+              (b->vsync_ ? " with vsync" : ", frames paced by the engine"));
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    if (measurer_ && &TextMeasurer::Current() == measurer_.get()) TextMeasurer::Install(nullptr);
+    audio_.reset();
+    painter_.reset();  // textures go before their renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Letterbox SdlBackend::windowLetterbox() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Letterbox::Fit(w, h);
+}
+
+Letterbox SdlBackend::drawableLetterbox() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Letterbox::Fit(w, h);
+}
+
+bool SdlBackend::HasAudioDevice() const { return audio_ && audio_->isOpen(); }
+
+const std::string& SdlBackend::audioDriver() const { return audio_->driver(); }
+
+AudioClipPtr SdlBackend::DecodeSound(std::span<const unsigned char> bytes, const std::string& name) const {
+    return audio_->Decode(bytes, name);
+}
+
+SdlBackend::CacheStats SdlBackend::cacheStats() const {
+    CacheStats s;
+    s.textTextures = painter_->textTextures();
+    s.textBytes = painter_->textBytes();
+    s.spriteTextures = painter_->sprites().size();
+    s.spriteBytes = painter_->sprites().bytes();
+    s.layouts = text_ ? text_->cachedLayouts() : 0;
+    return s;
+}
+
+void SdlBackend::UpdateDeviceInfo(bool full) {
+    DeviceInfo& d = Application::device();
+    Letterbox box = drawableLetterbox();
+    d.screenSize = {static_cast<float>(box.windowWidth), static_cast<float>(box.windowHeight)};
+    // The game's safe area is what the canvas covers, in drawable pixels counted from the bottom.
+    Rect canvas = box.CanvasInWindow();
+    d.safeArea = {canvas.x, static_cast<float>(box.windowHeight) - canvas.y - canvas.height, canvas.width, canvas.height};
+    float ddpi = 0;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    d.dpi = display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 0;
+    if (!full) return;
+    d.systemLanguage = sdl::SystemLanguageName();
+    d.systemMemoryMB = SDL_GetSystemRAM();
+    d.model = sdl::DeviceModel();
+    d.operatingSystem = SDL_GetPlatform();
+}
+
+void SdlBackend::PumpEvents() {
+    Letterbox box = windowLetterbox();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            UpdateDeviceInfo(false);
+            box = windowLetterbox();
+        }
+        events_->Handle(e, box);
+    }
+    // Desktop text input is always on; where typing needs an on-screen keyboard, show it only while a
+    // text field is being edited.
+    bool wanted = Input::textInputActive();
+    if (wanted != textInput_ && SDL_HasScreenKeyboardSupport()) {
+        if (wanted) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    textInput_ = wanted;
+}
+
+void SdlBackend::Render(const DrawList& list) {
+    last_ = list;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    Letterbox box = drawableLetterbox();
+    if (box.windowWidth != static_cast<int>(Application::device().screenSize.x) ||
+        box.windowHeight != static_cast<int>(Application::device().screenSize.y))
+        UpdateDeviceInfo(false);
+    painter_->Draw(list, box);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path) {
+    const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
+    sdl::TexturePtr target;
+    if (SDL_RenderTargetSupported(renderer_))
+        target.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!target || SDL_SetRenderTarget(renderer_, target.get()) != 0) {
+        Log::Error(std::string("[SdlBackend] cannot take a screenshot: ") + SDL_GetError());
+        return false;
+    }
+    // Drawn again at the canvas's own size, so the picture does not depend on the window.
+    painter_->Draw(last_, Letterbox::Fit(w, h));
+    sdl::SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ok = ok && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    if (!ok) {
+        Log::Error("[SdlBackend] cannot write the screenshot " + path + ": " + SDL_GetError());
+        return false;
+    }
+    Log::Info("[SdlBackend] screenshot written: " + path);
+    return true;
+}
+
+}  // namespace engine

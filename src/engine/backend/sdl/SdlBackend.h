@@ -1,0 +1,94 @@
+#pragma once
+// The desktop backend: an SDL2 window (portrait, 540 x 960 by default, resizable, high-DPI aware) over
+// the logical 1080 x 1920 canvas, letterboxed with dark bars. Draws DrawLists with an accelerated
+// renderer with vsync, or the software renderer where there is none (SDL's dummy video driver); TTF
+// text measured and drawn with the real fonts; mouse and touch as the pointer; keys; window and app
+// events as the application's notifications; sound through SDL_mixer with a silent fallback.
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/backend/sdl/Letterbox.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+namespace sdl {
+class Painter;
+class TextLayouter;
+class EventTranslator;
+class AudioDevice;
+class FontLibrary;
+}  // namespace sdl
+
+struct SdlBackendOptions {
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string title = "Kelvast";
+    bool vsync = true;
+    bool software = false;  // skip the accelerated renderer (benchmarks, golden images)
+    bool audio = true;      // open the sound device
+    bool hidden = false;    // do not show the window (tests)
+};
+
+class SdlBackend final : public Backend {
+public:
+    // Null, with the reason in error, when there is no display (SDL's video cannot start or no window
+    // can be made) or no renderer.
+    static std::unique_ptr<SdlBackend> Create(const SdlBackendOptions& options = {}, std::string* error = nullptr);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void PumpEvents() override;
+    void Render(const DrawList& list) override;
+    // The last rendered frame drawn again at the canvas's own size (1080 x 1920), written as a PNG.
+    bool SaveScreenshot(const std::string& path) override;
+    bool HasAudioDevice() const override;
+    bool IsHeadless() const override { return false; }
+
+    // The letterbox in window coordinates (input) and in drawable pixels (drawing); they differ on
+    // high-DPI screens.
+    sdl::Letterbox windowLetterbox() const;
+    sdl::Letterbox drawableLetterbox() const;
+    const std::string& rendererName() const { return rendererName_; }
+    bool vsync() const { return vsync_; }
+    const std::string& audioDriver() const;
+    // A sound file's bytes (OGG Vorbis, WAV, ...) decoded by SDL_mixer; null (logged) without an open
+    // sound device or for an unreadable file.
+    AudioClipPtr DecodeSound(std::span<const unsigned char> bytes, const std::string& name) const;
+
+    struct CacheStats {
+        size_t textTextures = 0, textBytes = 0;
+        size_t spriteTextures = 0, spriteBytes = 0;
+        size_t layouts = 0;
+    };
+    CacheStats cacheStats() const;
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SdlBackend();
+    void UpdateDeviceInfo(bool full);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool videoInit_ = false;
+    std::string rendererName_;
+    bool vsync_ = false;
+    std::shared_ptr<sdl::FontLibrary> fonts_;
+    std::shared_ptr<sdl::TextLayouter> text_;
+    std::shared_ptr<TextMeasurer> measurer_;
+    std::unique_ptr<sdl::Painter> painter_;
+    std::unique_ptr<sdl::EventTranslator> events_;
+    std::unique_ptr<sdl::AudioDevice> audio_;
+    DrawList last_;
+    bool textInput_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,299 @@
+#include "engine/backend/sdl/TextLayout.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr size_t kMaxLayouts = 4096;
+constexpr size_t kMaxLayoutBytes = 8u << 20;
+
+template <class T>
+void AppendBytes(std::string& out, const T& value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.append(bytes, sizeof(T));
+}
+
+uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255.f)); }
+
+Color Greyed(Color c) {
+    float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    return {l, l, l, c.a};
+}
+
+// Quarter-pixel steps: a rectangle that only moves must not look like a new width to the caches
+// (corner arithmetic is not exact in floating point).
+float QuantiseWidth(const TextParams& p) {
+    if (!p.wrap || p.maxWidth <= 0) return 0;
+    return std::round(p.maxWidth * 4.f) / 4.f;
+}
+
+// Straight-alpha "over" of a rendered run onto the text surface; both ARGB8888.
+void Composite(const SDL_Surface* src, SDL_Surface* dst, int x0, int y0, float alpha) {
+    const int a255 = static_cast<int>(std::lround(Clamp01(alpha) * 255.f));
+    if (a255 == 0) return;
+    for (int y = 0; y < src->h; ++y) {
+        int dy = y0 + y;
+        if (dy < 0 || dy >= dst->h) continue;
+        const auto* srow = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
+        auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
+        for (int x = 0; x < src->w; ++x) {
+            int dx = x0 + x;
+            if (dx < 0 || dx >= dst->w) continue;
+            uint32_t s = srow[x];
+            int sa = static_cast<int>(s >> 24) * a255 / 255;
+            if (sa == 0) continue;
+            uint32_t d = drow[dx];
+            int da = static_cast<int>(d >> 24);
+            int keep = da * (255 - sa) / 255;  // how much of the destination shows through
+            int oa = sa + keep;
+            auto channel = [&](int shift) {
+                int sc = static_cast<int>((s >> shift) & 0xFF), dc = static_cast<int>((d >> shift) & 0xFF);
+                return static_cast<uint32_t>((sc * sa + dc * keep + oa / 2) / oa) << shift;
+            };
+            drow[dx] = (static_cast<uint32_t>(oa) << 24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+}
+
+int Utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;  // a stray continuation byte stands alone
+}
+
+}  // namespace
+
+HAlign HorizontalOf(TextAlign a) {
+    switch (a) {
+        case TextAlign::TopLeft:
+        case TextAlign::Left:
+        case TextAlign::BottomLeft: return HAlign::Left;
+        case TextAlign::TopRight:
+        case TextAlign::Right:
+        case TextAlign::BottomRight: return HAlign::Right;
+        default: return HAlign::Center;
+    }
+}
+
+VAlign VerticalOf(TextAlign a) {
+    switch (a) {
+        case TextAlign::TopLeft:
+        case TextAlign::Top:
+        case TextAlign::TopRight: return VAlign::Top;
+        case TextAlign::BottomLeft:
+        case TextAlign::Bottom:
+        case TextAlign::BottomRight: return VAlign::Bottom;
+        default: return VAlign::Middle;
+    }
+}
+
+TextLayouter::TextLayouter(std::shared_ptr<FontLibrary> fonts)
+    : fonts_(std::move(fonts)), cache_(kMaxLayouts, kMaxLayoutBytes) {}
+
+std::string TextLayouter::Key(const std::vector<TextRun>& runs, const TextParams& p) {
+    std::string key;
+    for (const TextRun& run : runs) {
+        key += run.text;
+        key += '\x1f';
+        for (float c : {run.color.r, run.color.g, run.color.b, run.color.a}) key += static_cast<char>(ToByte(c));
+        key += run.bold ? 'b' : 'r';
+    }
+    key += '\x1e';
+    AppendBytes(key, p.fontSize);
+    AppendBytes(key, QuantiseWidth(p));
+    AppendBytes(key, p.lineSpacing);
+    key += p.wrap ? 'w' : 'n';
+    key += p.font;
+    return key;
+}
+
+const TextLayout& TextLayouter::Layout(const std::vector<TextRun>& runs, const TextParams& params) {
+    std::string key = Key(runs, params);
+    if (const TextLayout* hit = cache_.Find(key)) return *hit;
+    TextLayout layout = Build(runs, params);
+    size_t cost = key.size() + sizeof(TextLayout);
+    for (auto& line : layout.lines)
+        for (auto& seg : line) cost += seg.text.size() + sizeof(seg);
+    return cache_.Insert(key, std::move(layout), cost);
+}
+
+TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParams& p) {
+    TextLayout out;
+    const int pt = std::max(1, static_cast<int>(std::lround(p.fontSize)));
+    const float k = p.fontSize > 0 ? p.fontSize / static_cast<float>(pt) : 1.f;  // fractional sizes
+    auto fontOf = [&](int run) { return fonts_->Get(p.font, runs[static_cast<size_t>(run)].bold, pt); };
+    auto width = [&](const std::string& text, int run) -> float {
+        int w = 0, h = 0;
+        TTF_Font* f = fontOf(run);
+        if (text.empty() || !f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+        return static_cast<float>(w) * k;
+    };
+
+    // Words (which may span runs), spaces and line breaks.
+    struct Token {
+        enum Kind { Word, Space, Break } kind;
+        TextLayout::Line parts;
+        float width = 0;
+    };
+    std::vector<Token> tokens;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (char c : runs[r].text) {
+            if (c == '\r') continue;
+            if (c == '\n') {
+                tokens.push_back({Token::Break, {}, 0});
+                continue;
+            }
+            Token::Kind kind = (c == ' ' || c == '\t') ? Token::Space : Token::Word;
+            if (tokens.empty() || tokens.back().kind != kind) tokens.push_back({kind, {}, 0});
+            auto& parts = tokens.back().parts;
+            if (parts.empty() || parts.back().run != static_cast<int>(r)) parts.push_back({"", static_cast<int>(r)});
+            parts.back().text += c == '\t' ? ' ' : c;
+        }
+    }
+    for (Token& t : tokens)
+        for (auto& part : t.parts) t.width += width(part.text, part.run);
+
+    const float limit = p.wrap && p.maxWidth > 0 ? QuantiseWidth(p) * 1.001f + 0.5f : std::numeric_limits<float>::infinity();
+    out.lines.emplace_back();
+    float lineWidth = 0, pendingWidth = 0;
+    bool hasWord = false, paragraphStart = true;
+    TextLayout::Line pending;  // spaces waiting for the next word on this line
+    auto append = [&](const TextLayout::Segment& s) {
+        auto& line = out.lines.back();
+        if (!line.empty() && line.back().run == s.run) line.back().text += s.text;
+        else line.push_back(s);
+    };
+    auto newLine = [&] {
+        out.lines.emplace_back();
+        lineWidth = pendingWidth = 0;
+        hasWord = false;
+        pending.clear();
+    };
+    for (const Token& t : tokens) {
+        if (t.kind == Token::Break) {
+            newLine();
+            paragraphStart = true;
+        } else if (t.kind == Token::Space) {
+            // Spaces that open a paragraph are kept; at a wrapped line's start they are dropped.
+            if (hasWord || paragraphStart) {
+                pending.insert(pending.end(), t.parts.begin(), t.parts.end());
+                pendingWidth += t.width;
+            }
+        } else {
+            if (hasWord && lineWidth + pendingWidth + t.width > limit) {
+                newLine();
+                paragraphStart = false;
+            }
+            for (auto& s : pending) append(s);
+            lineWidth += pendingWidth;
+            pending.clear();
+            pendingWidth = 0;
+            if (lineWidth + t.width <= limit) {
+                for (auto& s : t.parts) append(s);
+                lineWidth += t.width;
+                hasWord = true;
+                continue;
+            }
+            // A word wider than a whole line is split between characters.
+            for (const auto& part : t.parts) {
+                for (size_t i = 0; i < part.text.size();) {
+                    size_t n = std::min<size_t>(static_cast<size_t>(Utf8Length(static_cast<unsigned char>(part.text[i]))),
+                                                part.text.size() - i);
+                    std::string ch = part.text.substr(i, n);
+                    i += n;
+                    float w = width(ch, part.run);
+                    if (hasWord && lineWidth + w > limit) {
+                        newLine();
+                        paragraphStart = false;
+                    }
+                    append({ch, part.run});
+                    lineWidth += w;
+                    hasWord = true;
+                }
+            }
+        }
+    }
+
+    TTF_Font* regular = fonts_->Get(p.font, false, pt);
+    if (!regular) {
+        out.lines.clear();
+        return out;
+    }
+    float widest = 0;
+    for (auto& line : out.lines) {
+        float w = 0;
+        for (auto& s : line) w += width(s.text, s.run);
+        widest = std::max(widest, w);
+    }
+    float step = static_cast<float>(TTF_FontLineSkip(regular)) * p.lineSpacing * k;
+    float height = static_cast<float>(TTF_FontHeight(regular)) * k;
+    out.size = {widest, step * static_cast<float>(out.lines.size() - 1) + height};
+    return out;
+}
+
+SDL_Surface* TextLayouter::Render(const TextLayout& layout, const std::vector<TextRun>& runs, const TextParams& p,
+                                  int pixelSize, HAlign align, bool grey) {
+    pixelSize = std::clamp(pixelSize, 1, 2048);
+    TTF_Font* regular = fonts_->Get(p.font, false, pixelSize);
+    if (!regular || layout.lines.empty()) return nullptr;
+    const float step = static_cast<float>(TTF_FontLineSkip(regular)) * p.lineSpacing;
+    const int fontHeight = TTF_FontHeight(regular);
+
+    std::vector<std::vector<int>> widths(layout.lines.size());
+    std::vector<int> lineWidths(layout.lines.size(), 0);
+    int widest = 0;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        for (auto& s : layout.lines[i]) {
+            int w = 0, h = 0;
+            TTF_Font* f = fonts_->Get(p.font, runs[static_cast<size_t>(s.run)].bold, pixelSize);
+            if (f) TTF_SizeUTF8(f, s.text.c_str(), &w, &h);
+            widths[i].push_back(w);
+            lineWidths[i] += w;
+        }
+        widest = std::max(widest, lineWidths[i]);
+    }
+    if (widest <= 0) return nullptr;
+    int height = static_cast<int>(std::lround(step * static_cast<float>(layout.lines.size() - 1))) + fontHeight;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widest, std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    SDL_FillRect(surface, nullptr, 0);
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        int x = align == HAlign::Left ? 0 : align == HAlign::Right ? widest - lineWidths[i] : (widest - lineWidths[i]) / 2;
+        int y = static_cast<int>(std::lround(step * static_cast<float>(i)));
+        for (size_t j = 0; j < layout.lines[i].size(); ++j) {
+            const auto& seg = layout.lines[i][j];
+            const TextRun& run = runs[static_cast<size_t>(seg.run)];
+            Color c = grey ? Greyed(run.color) : run.color;
+            TTF_Font* f = fonts_->Get(p.font, run.bold, pixelSize);
+            SDL_Surface* glyphs = f ? TTF_RenderUTF8_Blended(f, seg.text.c_str(), SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255}) : nullptr;
+            if (glyphs) {
+                SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
+                                        ? glyphs
+                                        : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+                if (argb) Composite(argb, surface, x, y, c.a);
+                if (argb && argb != glyphs) SDL_FreeSurface(argb);
+                SDL_FreeSurface(glyphs);
+            }
+            x += widths[i][j];
+        }
+    }
+    return surface;
+}
+
+Vec2 FontTextMeasurer::Measure(const std::vector<TextRun>& runs, float fontSize, float maxWidth, bool wrap,
+                               float lineSpacing, const std::string& font) {
+    return layouter_->Measure(runs, TextParams{fontSize, maxWidth, wrap, lineSpacing, font});
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,109 @@
+#include "engine/backend/sdl/Textures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+void TextureDeleter::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+void SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+
+CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    CachedTexture out;
+    if (!surface) return out;
+    out.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
+    if (!out.texture) return out;
+    SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
+    out.width = surface->w;
+    out.height = surface->h;
+    return out;
+}
+
+void Greyscale(SDL_Surface* s) {
+    if (!s || s->format->BytesPerPixel != 4) return;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t r, g, b, a;
+            SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+            auto l = static_cast<uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
+            row[x] = SDL_MapRGBA(s->format, l, l, l, a);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+int SizeBucket(float pixels) {
+    int n = static_cast<int>(std::ceil(std::max(1.f, pixels)));
+    if (n <= 8) return 8;
+    int p = 1;
+    while (p * 2 <= n) p *= 2;
+    int step = std::max(1, p / 8);
+    return (n + step - 1) / step * step;
+}
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey) {
+    if (failed_.count(sprite.path)) return nullptr;
+    int rasterWidth = 0;
+    std::string key = sprite.path;
+    key += grey ? "|g|" : "|c|";
+    if (sprite.isSvg) {
+        // Wide enough that neither side is drawn larger than rasterised (the picture keeps its aspect).
+        float natW = sprite.size.x > 0 ? sprite.size.x : 1, natH = sprite.size.y > 0 ? sprite.size.y : 1;
+        float s = std::max(std::fabs(drawnWidth) / natW, std::fabs(drawnHeight) / natH);
+        rasterWidth = std::min(SizeBucket(natW * s), 4096);
+        key += std::to_string(rasterWidth);
+    }
+    if (CachedTexture* hit = textures_.Find(key)) return hit;
+
+    SurfacePtr surface;
+    if (sprite.isSvg) {
+        surface = Rasterise(sprite, rasterWidth);
+    } else {
+        surface.reset(IMG_Load(sprite.path.c_str()));
+    }
+    if (surface && grey) {
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        surface = std::move(argb);
+        Greyscale(surface.get());
+    }
+    CachedTexture made = MakeTexture(renderer_, surface.get());
+    if (!made.texture) {
+        failed_.insert(sprite.path);
+        Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): " + SDL_GetError());
+        return nullptr;
+    }
+    size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+    return &textures_.Insert(key, std::move(made), bytes);
+}
+
+SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width) {
+    auto it = svgText_.find(sprite.path);
+    if (it == svgText_.end()) {
+        std::ifstream in(sprite.path, std::ios::binary);
+        std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) text.clear();
+        it = svgText_.emplace(sprite.path, std::move(text)).first;
+    }
+    if (it->second.empty()) {
+        SDL_SetError("unreadable file");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(it->second.data(), static_cast<int>(it->second.size()));
+    SurfacePtr surface(IMG_LoadSizedSVG_RW(rw, width, 0));
+    SDL_RWclose(rw);
+    return surface;
+}
+
+}  // namespace engine::sdl

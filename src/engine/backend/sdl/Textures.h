@@ -1,0 +1,66 @@
+#pragma once
+// Owning handles for SDL textures and surfaces, and the sprite texture cache: an SVG is rasterised at
+// the size it is drawn (rounded up to a size bucket, so a small change of size reuses the texture), a
+// PNG is loaded once at its own size; each in colour or in grey. Bounded by count and by bytes.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Resources.h"
+#include "engine/backend/sdl/LruCache.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace engine::sdl {
+
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const;
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A texture with its size in pixels.
+struct CachedTexture {
+    TexturePtr texture;
+    int width = 0, height = 0;
+};
+
+// Makes a texture of a surface (blending on, linear filtering); null on failure.
+CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
+// Replaces every pixel's colour by its luminance in place; the surface must be 32-bit.
+void Greyscale(SDL_Surface* surface);
+
+// The raster size for a drawn size: rounded up to steps of an eighth of the power of two below it.
+int SizeBucket(float pixels);
+
+class SpriteCache {
+public:
+    static constexpr size_t kMaxTextures = 512;
+    static constexpr size_t kMaxBytes = 96u << 20;
+
+    explicit SpriteCache(SDL_Renderer* renderer);
+
+    // A texture showing the sprite at (at least) the drawn size in window pixels, or null when the
+    // picture cannot be read (logged once per file).
+    const CachedTexture* Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey);
+
+    size_t size() const { return textures_.size(); }
+    size_t bytes() const { return textures_.cost(); }
+    void Clear() { textures_.Clear(); }
+
+private:
+    SurfacePtr Rasterise(const Sprite& sprite, int width);
+    SDL_Renderer* renderer_;
+    LruCache<std::string, CachedTexture> textures_{kMaxTextures, kMaxBytes};
+    std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
+    std::unordered_set<std::string> failed_;
+};
+
+}  // namespace engine::sdl
