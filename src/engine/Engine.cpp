@@ -18,6 +18,7 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/LayoutSystem.h"
 
 namespace engine {
 
@@ -69,6 +70,7 @@ void Engine::InstallSystems() {
     w.AddFrameHook(FramePhase::BeginFrame, [this] {
         if (!backend_->HasAudioDevice()) AudioMixer::Get().Advance(Time::unscaledDeltaTime());
     });
+    LayoutSystem::Install(w);
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });
     TweenManager::Install(w);  // tweens run after routines, by game and real time
 }

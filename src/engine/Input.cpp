@@ -67,6 +67,10 @@ bool Input::GetKeyDown(Key key) {
     auto& k = S().keysThisFrame;
     return std::find(k.begin(), k.end(), key) != k.end();
 }
+int Input::GetKeyDownCount(Key key) {
+    auto& k = S().keysThisFrame;
+    return static_cast<int>(std::count(k.begin(), k.end(), key));
+}
 bool Input::GetPointerDown() { return S().pointerDown; }
 bool Input::GetPointerUp() { return S().pointerUp; }
 bool Input::GetPointer() { return S().pointerHeld; }

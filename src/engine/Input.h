@@ -38,6 +38,8 @@ public:
 
     // Polling (game side), valid during the frame the events were processed in.
     static bool GetKeyDown(Key key);
+    // How many times the key went down this frame (a text field deletes once per Backspace).
+    static int GetKeyDownCount(Key key);
     static bool GetBackKeyDown() { return GetKeyDown(Key::Back); }
     static bool GetPointerDown();  // any pointer went down this frame
     static bool GetPointerUp();

@@ -26,8 +26,8 @@ struct Collector {
             if (!c->enabled()) continue;
             if (auto* vg = dynamic_cast<VisualGroup*>(c.get())) {
                 ctx.alpha = vg->ignoreParentGroups ? vg->alpha : ctx.alpha * vg->alpha;
-            } else if (dynamic_cast<GreyEffect*>(c.get())) {
-                ctx.grey = true;
+            } else if (auto* grey = dynamic_cast<GreyEffect*>(c.get())) {
+                ctx.grey = ctx.grey || grey->effectFactor > 0;
             } else if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
                 if (canvas->isRootCanvas() || canvas->overrideSorting) {
                     bool world = canvas->isRootCanvas() ? canvas->renderMode == CanvasRenderMode::WorldSpace

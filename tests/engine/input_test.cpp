@@ -30,7 +30,7 @@ public:
     Vec3 lastWorld;
 };
 
-class InputTest : public ::testing::Test {
+class PointerDispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::Reset();
@@ -57,7 +57,7 @@ protected:
 
 }  // namespace
 
-TEST_F(InputTest, ATapClicksTheTopmostTargetAndAPanelAboveBlocksIt) {
+TEST_F(PointerDispatchTest, ATapClicksTheTopmostTargetAndAPanelAboveBlocksIt) {
     GameObject* button = Box(canvas, {0, 0}, {200, 100});
     auto* tap = button->AddComponent<::Tap>();
     Tap({540, 960});
@@ -70,7 +70,7 @@ TEST_F(InputTest, ATapClicksTheTopmostTargetAndAPanelAboveBlocksIt) {
     EXPECT_EQ(tap->clicks, 2);
 }
 
-TEST_F(InputTest, ADragIsNotAClickButASmallWobbleIs) {
+TEST_F(PointerDispatchTest, ADragIsNotAClickButASmallWobbleIs) {
     GameObject* g = Box(canvas, {0, 0}, {400, 400});
     auto* tap = g->AddComponent<::Tap>();
     tap->draggable = true;
@@ -90,7 +90,7 @@ TEST_F(InputTest, ADragIsNotAClickButASmallWobbleIs) {
     EXPECT_EQ(tap->ups, 2);
 }
 
-TEST_F(InputTest, WorldObjectsAreHitThroughTheCameraAndOverlaysComeFirst) {
+TEST_F(PointerDispatchTest, WorldObjectsAreHitThroughTheCameraAndOverlaysComeFirst) {
     GameObject* camObj = world.Create("camera");
     auto* cam = camObj->AddComponent<Camera>();
     cam->orthographicSize = 10;  // 96 pixels per unit
@@ -111,7 +111,7 @@ TEST_F(InputTest, WorldObjectsAreHitThroughTheCameraAndOverlaysComeFirst) {
     EXPECT_EQ(tap->clicks, 1);
 }
 
-TEST_F(InputTest, OnlyTheFirstPointerCountsUnlessMultiTouchIsOn) {
+TEST_F(PointerDispatchTest, OnlyTheFirstPointerCountsUnlessMultiTouchIsOn) {
     auto* tap = Box(canvas, {0, 0}, {400, 400})->AddComponent<::Tap>();
     Input::PushPointerDown(1, {540, 960});
     Input::PushPointerUp(1, {540, 960});
@@ -124,7 +124,7 @@ TEST_F(InputTest, OnlyTheFirstPointerCountsUnlessMultiTouchIsOn) {
     EXPECT_EQ(tap->downs, 1);
 }
 
-TEST_F(InputTest, BackspaceIsTheBackKeyUnlessTextIsBeingEdited) {
+TEST_F(PointerDispatchTest, BackspaceIsTheBackKeyUnlessTextIsBeingEdited) {
     Input::PushKeyDown(Key::Backspace);
     world.Frame(0.016f);
     EXPECT_TRUE(Input::GetBackKeyDown());
@@ -137,7 +137,7 @@ TEST_F(InputTest, BackspaceIsTheBackKeyUnlessTextIsBeingEdited) {
     EXPECT_TRUE(Input::GetKeyDown(Key::Backspace));
 }
 
-TEST_F(InputTest, NestedCanvasesDrawInSortingOrder) {
+TEST_F(PointerDispatchTest, NestedCanvasesDrawInSortingOrder) {
     GameObject* low = world.CreateUI("low", canvas);
     low->AddComponent<Canvas>()->overrideSorting = true;
     low->GetComponent<Canvas>()->sortingOrder = 5;

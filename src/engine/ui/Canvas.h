@@ -40,8 +40,11 @@ public:
     static bool EffectiveBlocksRaycasts(const GameObject* g);
 };
 
-// Draws every graphic below it in grey (a locked store item).
-class GreyEffect : public Component {};
+// Draws every graphic below it in grey (a locked store item) while its effect factor is above 0.
+class GreyEffect : public Component {
+public:
+    float effectFactor = 1;
+};
 
 // Clips the graphics below it to its rectangle (the viewport of a scroll view).
 class RectMask : public Component {};

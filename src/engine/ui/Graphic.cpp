@@ -21,7 +21,7 @@ void Graphic::ScreenCorners(const DrawContext& ctx, Vec2 out[4]) const {
 DrawItem Graphic::BaseItem(const DrawContext& ctx) const {
     DrawItem item;
     ScreenCorners(ctx, item.corners);
-    item.color = color_;
+    item.color = color_ * tint_;
     item.color.a *= ctx.alpha;
     item.grey = ctx.grey;
     item.clip = ctx.clip;

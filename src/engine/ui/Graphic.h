@@ -23,6 +23,10 @@ public:
     void SetColor(Color c) { color_ = c; }
     float alpha() const { return color_.a; }
     void SetAlpha(float a) { color_.a = a; }
+    // A multiplier on the colour for state feedback (a pressed or disabled button), kept apart from the
+    // colour the game sets so that neither overwrites the other.
+    Color tint() const { return tint_; }
+    void SetTint(Color c) { tint_ = c; }
     bool raycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool on) { raycastTarget_ = on; }
     // Order among world-space graphics and canvases (higher draws later); ignored inside canvases.
@@ -38,6 +42,7 @@ protected:
     DrawItem BaseItem(const DrawContext& ctx) const;
 
     Color color_ = Color::White();
+    Color tint_ = Color::White();
     bool raycastTarget_ = true;
     int sortingOrder_ = 0;
 };
