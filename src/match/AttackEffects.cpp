@@ -11,7 +11,8 @@ void BasicAttack::Initialize(std::shared_ptr<const SO_PlaneData> data) {
     planeData = std::move(data);
     if (!planeData) return;
     _planeAudio = planeData->PlaneClip;
-    if (applyPictures) applyPictures(*planeData);
+    if (engine::Image* plane = _planeImage.Get()) plane->SetSprite(planeData->PlaneImage);
+    if (engine::Image* shadow = _planeShadowImage.Get()) shadow->SetSprite(planeData->PlaneShadow);
 }
 
 void BasicAttack::Start() {

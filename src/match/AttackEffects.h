@@ -1,7 +1,6 @@
 #pragma once
 // The small components on the match's effect templates: the aircraft of a normal shot, the falling
 // atomic bomb, and the timer that removes an effect object after use.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,21 +8,21 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "engine/ui/Image.h"
 
 namespace Kelvast {
 
 // The aircraft that carries a normal shot; its pictures and sound come from the attacker's ship skin.
 class BasicAttack : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> _planeImage;
-    engine::Ref<engine::GameObject> _planeShadowImage;
+    engine::Ref<engine::Image> _planeImage;
+    engine::Ref<engine::Image> _planeShadowImage;
     std::string _planeAudio;
     engine::Ref<engine::GameObject> _bomb;  // the element that falls onto the target
 
     std::shared_ptr<const SO_PlaneData> planeData;
+    // The aircraft's picture, shadow and sound from the attacker's ship skin.
     void Initialize(std::shared_ptr<const SO_PlaneData> data);
-    // Called once the pictures are known, so the scene's images can show them.
-    std::function<void(const SO_PlaneData&)> applyPictures;
 
 protected:
     void Start() override;

@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Canvas.h"
 #include "match/MatchController.h"
-#include "match/MatchTween.h"
+#include "engine/tween/Tween.h"
 #include "match/Player.h"
 #include "match/ShipInGame.h"
 #include "match/Square.h"
@@ -164,13 +164,8 @@ Square* GridPlayer::GeEficientTargetBombAttack() { return SquareOf(BoardQueries:
 
 void GridPlayer::Fade(float from, float to, float delay, float duration) {
     auto* group = _CanvasGroup ? _CanvasGroup->GetComponent<engine::VisualGroup>() : nullptr;
-    if (!group || !isActiveAndEnabled()) return;
-    engine::Ref<engine::VisualGroup> target(group);
-    std::vector<MatchTween::Track> tracks;
-    tracks.emplace_back(delay, duration, MatchTween::Ease::Linear, [target, from, to](float t) {
-        if (auto* g = target.Get()) g->alpha = engine::Lerp(from, to, t);
-    });
-    StartRoutine(MatchTween::Play(std::move(tracks), nullptr));
+    if (!group) return;
+    engine::Tween::Fade(group, to, duration).From(from).SetDelay(delay);
 }
 
 void GridPlayer::FadeIn() { Fade(0.f, 1.f, 0.8f, 0.7f); }

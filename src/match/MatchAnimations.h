@@ -3,7 +3,8 @@
 // match logic waits for these: a shot is resolved only when its attack animation calls back (the
 // moment the bomb lands), and a turn passes only when the turn-change animation calls back. The
 // timings here are the game's own; every visual field is optional, so a headless match runs the same
-// clock with nothing drawn.
+// clock with nothing drawn. Everything runs as tweens bound to this component: hiding the match screen
+// kills them, so no completion of an abandoned match reaches the next one.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "framework/Singleton.h"
-#include "match/MatchTween.h"
+#include "engine/tween/Tween.h"
 
 namespace Kelvast {
 
@@ -61,8 +62,8 @@ public:
     void SwitchToLocalPlayerAnimation(Callback endCallBack);
     void ToShieldViewAnimation(Callback endCallBack);
     void FromShieldToAIPlayer(Callback endCallBack);
-    // The header's part of a turn change, as tracks to play with the rest.
-    std::vector<MatchTween::Track> AvatarInfoSwitch(bool isLocalPlayer, float switchDuration);
+    // The header's part of a turn change; added to `into` at its start, or played on its own.
+    void AvatarInfoSwitch(bool isLocalPlayer, float switchDuration, engine::Sequence* into = nullptr);
     void BasicAttackAnimation(Square* squareDestination, std::shared_ptr<const SO_PlaneData> planeData,
                               Callback endCallBack);
     void AtomicBombAttackAnimation(Square* squareDestination, Callback endCallBack);
@@ -84,10 +85,8 @@ protected:
     void Start() override;
 
 private:
-    void Play(std::vector<MatchTween::Track> tracks, Callback done);
-    engine::Routine Flight(engine::Ref<Square> target, std::shared_ptr<const SO_PlaneData> planeData, Callback done);
-    engine::Routine BombFall(engine::Ref<Square> target, Callback done);
-    engine::Routine ReactionTimer();
+    // A sequence bound to this component, lasting at least `length`, that ends with `done`.
+    engine::Sequence Timeline(float length, Callback done);
     engine::Subscriptions subscriptions_;
 };
 

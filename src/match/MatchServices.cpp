@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "localization/Localization.h"
+
 namespace Kelvast {
 
 namespace {
@@ -29,6 +31,7 @@ MatchServices::Table Defaults() {
     t.tutorialPowerUpSelected = [] { return false; };
     t.launchExitCurrentTutorialStep = [] {};
     t.getText = [](const std::string& code) -> std::string {
+        if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) return loc->GetText(code);
         static const std::map<std::string, std::string> texts = {
             {"default_username", "Captain"},
         };

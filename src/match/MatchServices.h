@@ -8,7 +8,8 @@
 //   sink reward      the economy table's GetSinkShipReward      default: 0 (only read when a counter exists)
 //   tutorial         the Tutorial's cached step, its power-up flag and LaunchExitCurrentTutorialStep
 //                    default: no tutorial object (step -1); the stored progress still holds the timer
-//   localisation     Localization.GetText(code)                 default: a few built-in English texts
+//   localisation     Localization.GetText(code)                 default: the scene's Localization, else a
+//                                                               few built-in English texts
 #include <functional>
 #include <string>
 #include <vector>

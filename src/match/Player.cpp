@@ -43,7 +43,11 @@ void Player::Initialize(ShipDataList shipsData, const UserInfo& user) {
     PlayingMatch = true;
 }
 
-void Player::ShowUser() {}
+void Player::ShowUser() {
+    if (engine::Image* avatar = _AvatarImage.Get()) avatar->SetSprite(_avatarSprite);
+    if (engine::Image* ship = _ShipAvatarImage.Get()) ship->SetSprite(_ShipAvatarSprite);
+    if (engine::Text* name = _nameText.Get()) name->SetText(_User ? _User->Name : std::string());
+}
 
 void Player::StartTurn() {
     if (!PlayingMatch || isMyTurn) return;
@@ -78,7 +82,8 @@ void Player::TimeOver() { EndTurn(); }
 
 void Player::OnSwitchTurn(Player* playerStart) {
     if (playerStart != this) return;
-    ShowUser();
+    if (engine::Image* avatar = _AvatarImage.Get()) avatar->SetSprite(_avatarSprite);
+    if (engine::Text* name = _nameText.Get()) name->SetText(_User ? _User->Name : std::string());
     StartTurn();
 }
 
@@ -91,6 +96,7 @@ engine::Routine Player::DelayedEndTurn(float seconds) {
 
 void Player::ShowTimer() {
     timerFill = turnDuration == 0.f ? 0.f : std::clamp(currentTurnTime / turnDuration, 0.f, 1.f);
+    if (engine::Image* bar = _TimerBar.Get()) bar->SetFillAmount(timerFill);
 }
 
 engine::Routine Player::TurnTimer() {

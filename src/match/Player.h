@@ -8,6 +8,8 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "match/ShipData.h"
 
 namespace Kelvast {
@@ -16,7 +18,11 @@ class GridPlayer;
 
 class Player : public engine::Component {
 public:
-    // Scene fields.
+    // Scene fields (the pictures and text are optional; both participants may share the header's).
+    engine::Ref<engine::Image> _TimerBar;         // its fill shows the remaining turn time
+    engine::Ref<engine::Image> _ShipAvatarImage;  // the participant's ship skin
+    engine::Ref<engine::Image> _AvatarImage;
+    engine::Ref<engine::Text> _nameText;
     engine::Ref<Kelvast::GridPlayer> _Grid;  // the board this participant shoots at
     float turnDuration = 30.f;
 
@@ -61,7 +67,7 @@ protected:
     // The local player's timer also stands still while the tutorial runs.
     virtual bool TimerHeldByTutorial() const { return false; }
     // Shows avatar, ship skin and name on the participant's header elements.
-    virtual void ShowUser();
+    void ShowUser();
     engine::Subscriptions subscriptions_;
 
 private:

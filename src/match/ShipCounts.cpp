@@ -6,7 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
-#include "match/MatchTween.h"
+#include "engine/tween/Tween.h"
 
 namespace Kelvast {
 
@@ -44,22 +44,15 @@ void ShipCounts::OnShipSinked(Player* player, const ShipData& shipData) {
 }
 
 void ShipCounts::Fade(float fadeTime, bool in) {
-    if (!isActiveAndEnabled()) return;
-    std::vector<MatchTween::Track> tracks;
     for (size_t i = 0; i < shipCounts.size(); ++i) {
-        engine::Ref<engine::GameObject> icon = shipCounts[i].shipCountImage;
+        engine::GameObject* icon = shipCounts[i].shipCountImage.Get();
         if (!icon) continue;
-        tracks.emplace_back(0.02f * static_cast<float>(i), fadeTime, in ? MatchTween::Ease::OutBack : MatchTween::Ease::InBack,
-                            [icon, in](float t) {
-                                if (engine::GameObject* g = icon.Get()) {
-                                    engine::Vec3 s = g->transform().localScale();
-                                    g->transform().SetLocalScale({s.x, in ? t : 1.f - t, s.z});
-                                }
-                            });
+        engine::Tween::Kill(icon);
+        engine::Tween::ScaleY(icon, in ? 1.f : 0.f, fadeTime)
+            .From(in ? 0.f : 1.f)
+            .SetDelay(0.02f * static_cast<float>(i))
+            .SetEase(in ? engine::Ease::OutBack : engine::Ease::InBack);
     }
-    if (tracks.empty()) return;
-    StopAllRoutines();
-    StartRoutine(MatchTween::Play(std::move(tracks), nullptr));
 }
 
 void ShipCounts::FadeIn(float fadeTime) { Fade(fadeTime, true); }

@@ -7,7 +7,7 @@
 #include "match/MatchAnimations.h"
 #include "match/MatchController.h"
 #include "match/MatchServices.h"
-#include "match/MatchTween.h"
+#include "engine/tween/Tween.h"
 #include "match/Square.h"
 #include "shell/GameManager.h"
 
@@ -38,30 +38,18 @@ void ShipInGame::SetShielded(bool shielded) {
     _Shielded = shielded;
     engine::GameObject* bubble = _Shield.Get();
     if (!bubble) return;
-    StopRoutine(shieldRoutine_);
-    engine::Ref<engine::GameObject> target(bubble);
-    std::vector<MatchTween::Track> tracks;
+    engine::Tween::Kill(bubble);
     if (shielded) {
         bubble->SetActive(true);
-        tracks.emplace_back(0.f, 0.2f, MatchTween::Ease::OutBack, [target](float t) {
-            if (auto* g = target.Get()) g->transform().SetLocalScale(t);
-        });
-        if (isActiveAndEnabled()) shieldRoutine_ = StartRoutine(MatchTween::Play(std::move(tracks), nullptr));
-        else bubble->transform().SetLocalScale(1.f);
-    } else {
-        tracks.emplace_back(0.f, 0.2f, MatchTween::Ease::InBack, [target](float t) {
-            if (auto* g = target.Get()) g->transform().SetLocalScale(1.f - t);
-        });
-        engine::Ref<ShipInGame> self(this);
-        auto settle = [self, target] {
-            if (auto* g = target.Get(); g && self) g->SetActive(self->_Shielded);
-        };
-        if (isActiveAndEnabled()) {
-            shieldRoutine_ = StartRoutine(MatchTween::Play(std::move(tracks), settle));
-        } else {
-            settle();
-        }
+        engine::Tween::Scale(bubble, 1.f, 0.2f).From(0.f).SetEase(engine::Ease::OutBack);
+        return;
     }
+    // The bubble shrinks, then shows what the flag says by then (a new shield may have come meanwhile).
+    engine::Ref<ShipInGame> self(this);
+    engine::Ref<engine::GameObject> target(bubble);
+    engine::Tween::Scale(bubble, 0.f, 0.2f).From(1.f).SetEase(engine::Ease::InBack).OnComplete([self, target] {
+        if (engine::GameObject* g = target.Get(); g && self) g->SetActive(self->_Shielded);
+    });
 }
 
 void ShipInGame::Initialize(const Kelvast::ShipData& shipData, Grid* grid) {

@@ -48,9 +48,6 @@ public:
 
 protected:
     void Start() override;
-
-private:
-    engine::RoutineHandle shieldRoutine_;
 };
 
 }  // namespace Kelvast

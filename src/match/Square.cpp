@@ -6,7 +6,7 @@
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchServices.h"
-#include "match/MatchTween.h"
+#include "engine/tween/Tween.h"
 #include "match/ShipInGame.h"
 #include "shell/GameManager.h"
 
@@ -104,18 +104,8 @@ void Square::ShowMissMark() {
     engine::GameObject* cross = _CrossMark.Get();
     if (!cross) return;
     cross->SetActive(true);
-    cross->transform().SetLocalScale(0.f);
-    if (!isActiveAndEnabled()) {
-        cross->transform().SetLocalScale(1.f);
-        return;
-    }
-    engine::Ref<engine::GameObject> target(cross);
-    std::vector<MatchTween::Track> tracks;
-    tracks.emplace_back(0.4f, 0.3f, MatchTween::Ease::OutBack, [target](float t) {
-        if (auto* g = target.Get()) g->transform().SetLocalScale(t);
-    });
-    StopRoutine(crossRoutine_);
-    crossRoutine_ = StartRoutine(MatchTween::Play(std::move(tracks), nullptr));
+    engine::Tween::Kill(cross);
+    engine::Tween::Scale(cross, 1.f, 0.3f).From(0.f).SetDelay(0.4f).SetEase(engine::Ease::OutBack);
 }
 
 void Square::SinkExplotion() {

@@ -63,7 +63,6 @@ protected:
 private:
     void ShowMissMark();
     engine::Subscriptions subscriptions_;
-    engine::RoutineHandle crossRoutine_;
 };
 
 }  // namespace Kelvast
