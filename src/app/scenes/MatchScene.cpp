@@ -16,6 +16,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "localization/SetText.h"
 #include "match/AIPlayer.h"
 #include "match/AttackEffects.h"
 #include "match/GridPlayer.h"
@@ -28,6 +29,7 @@
 #include "match/Square.h"
 #include "placement/GridPrematch.h"
 #include "shell/GameManager.h"
+#include "shell/GameServices.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -68,7 +70,7 @@ Text* Label(World& w, const char* name, GameObject* parent, const std::string& t
             int order, engine::TextAlign align = engine::TextAlign::Center) {
     GameObject* g = Node(w, name, parent, at, size);
     auto* t = g->AddComponent<Text>();
-    t->SetText(text);
+    if (!text.empty()) Orvanta::SetText::Attach(t, text);  // text: a text code
     t->SetFontSize(fontSize);
     t->SetAlignment(align);
     t->SetColor(INK);
@@ -212,7 +214,7 @@ protected:
         subs_.Add(MatchController::OnMatchStart, [this] { Show(true); });
         subs_.Add(MatchController::OnSwitchTurn, [this](Player* p) { Show(p == local.Get()); });
         subs_.Add(MatchController::OnMatchOver, [this] {
-            if (Text* t = label.Get()) t->SetText("");
+            if (Text* t = label.Get()) t->gameObject()->SetActive(false);
         });
     }
     void OnDisable() override { subs_.Clear(); }
@@ -220,7 +222,10 @@ protected:
 private:
     void Show(bool mine) {
         if (Text* t = label.Get()) {
-            t->SetText(mine ? "Your turn: fire at the enemy fleet" : "Enemy's turn: your fleet");
+            t->gameObject()->SetActive(true);
+            auto* code = t->GetComponent<Orvanta::SetText>();
+            if (!code) code = Orvanta::SetText::Attach(t, "");
+            code->SetTextCode(mine ? "match_turn_fire" : "match_turn_enemy");
             t->SetColor(mine ? GOLD : INK);
         }
         if (GameObject* g = playerOnly.Get()) g->SetActive(mine);
@@ -241,7 +246,7 @@ GameObject* ResultBanner(World& w, const char* name, const std::string& title, c
     button->SetPreserveAspect(false);
     auto* b = button->gameObject()->AddComponent<engine::Button>();
     b->onClick.Subscribe(std::move(playAgain));
-    Label(w, "PlayAgainText", button->gameObject(), "Play again", {0, 0}, {2.4f, 0.6f}, 0.34f, 22)->SetBold(true);
+    Label(w, "PlayAgainText", button->gameObject(), "button_play_again", {0, 0}, {2.4f, 0.6f}, 0.34f, 22)->SetBold(true);
     root->SetActive(false);
     return root;
 }
@@ -252,6 +257,7 @@ void BuildMatchScene(World& world) {
     MatchObjects m;
     {
         World::BuildScope scope(world);
+        GameServices::Install(world);
         auto* cam = world.Create("Main Camera")->AddComponent<engine::Camera>();
         cam->orthographicSize = 5;
         cam->backgroundColor = Color::Hex(0x0B2545);
@@ -286,6 +292,7 @@ void BuildMatchScene(World& world) {
         Image* timer = Picture(world, "Timer", header, "Match/TimerFill", {-0.45f, -0.25f}, {2.3f, 0.24f}, 12);
         timer->SetPreserveAspect(false);
         timer->SetFillMethod(engine::FillMethod::Horizontal);
+        GameServices::AddLanguageButton(world, header, {0.98f, 0.3f}, {0.56f, 0.4f}, 0.2f, 11);
         // Each participant's ship picture slides with its board; at rest it sits at the header's right.
         GameObject* localShip = Node(world, "LocalShipAvatar", root, {0, 4.15f});
         GameObject* aiShip = Node(world, "AIShipAvatar", root, {8, 4.15f});
@@ -311,7 +318,7 @@ void BuildMatchScene(World& world) {
         counts->Ship_x3 = IconTemplate(3);
         counts->Ship_x4 = IconTemplate(4);
         turn->playerOnly =
-            Label(world, "IconsCaption", root, "Enemy ships afloat", {0, -3.2f}, {5.4f, 0.35f}, 0.22f, 11)->gameObject();
+            Label(world, "IconsCaption", root, "match_ships_afloat", {0, -3.2f}, {5.4f, 0.35f}, 0.22f, 11)->gameObject();
 
         // Animations: the two boards and ship pictures, the flying attacks.
         MatchAnimations* anim = m.animations.Get();
@@ -339,9 +346,9 @@ void BuildMatchScene(World& world) {
             matchRoot->SetActive(false);
             manager->ChangeLayer(Kelvast_Layer::Game);  // hides the banners, shows the match layer: a new match
         };
-        gm->WinWindow = ResultBanner(world, "WinWindow", "VICTORY", "You sank the whole enemy fleet", GOLD, playAgain);
+        gm->WinWindow = ResultBanner(world, "WinWindow", "win_title", "win_message", GOLD, playAgain);
         gm->LoseWindow =
-            ResultBanner(world, "LoseWindow", "DEFEAT", "Your fleet was sunk", Color::Hex(0xEE6C4D), playAgain);
+            ResultBanner(world, "LoseWindow", "lose_title", "lose_message", Color::Hex(0xEE6C4D), playAgain);
     }
 
     MatchSetup::DealRandomFleets(*m.placement);
