@@ -44,7 +44,8 @@ public:
     std::vector<std::string> textsResources{"Texts"};
 
     // Raised on every SetLanguage.
-    engine::Event<> OnChangeLanguage;
+    using ChangeLanguage = engine::Event<>;
+    ChangeLanguage OnChangeLanguage;
 
     SystemLanguage language() const { return language_; }
     // After loading: the tables' languages in table order.

@@ -2,6 +2,7 @@
 // every clip the game names exists; the match screen starts its music and changes language at once.
 #include <gtest/gtest.h>
 
+#include "analytics/EventManager.h"
 #include "app/scenes/MatchScene.h"
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
@@ -64,7 +65,14 @@ TEST_F(GameServicesTest, MatchSoundsAndTextsGoThroughTheManagers) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no sound 'Sounds/noSuchClip'"));
 
     EXPECT_EQ(MatchServices::GetText("default_username"), "Captain");
+    std::vector<std::string> sent;
+    auto id = Orvanta::EventManager::OnSent().Subscribe(
+        [&sent](const std::string& name, const std::vector<Orvanta::EventManager::Parameter>& ps) {
+            for (const auto& p : ps) sent.push_back(name + " " + p.eventName + "=" + std::get<std::string>(p.eventValue));
+        });
     Localization::Instance()->SetLanguage(SystemLanguage::Spanish);
+    Orvanta::EventManager::OnSent().Unsubscribe(id);
+    EXPECT_EQ(sent, std::vector<std::string>{"button button_name=settings_flag_Spanish"});
     EXPECT_EQ(MatchServices::GetText("default_username"), "Capit\xC3\xA1n");
 
     // A second scene keeps the same managers.
