@@ -24,6 +24,10 @@ std::function<bool()>& PowerUp::IsServiceInitialized() {
     return ready;
 }
 
+bool PowerUp::TutorialRunning() {
+    return DataAccess::IsInTutorial() && MatchServices::TutorialCachedStep() >= 0;
+}
+
 void PowerUp::ShowObject(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* g = object.Get()) g->SetActive(on);
 }
@@ -81,7 +85,7 @@ engine::Routine PowerUp::WaitAndEnable() {
 }
 
 void PowerUp::SetVisuals() {
-    if (DataAccess::IsInTutorial()) {
+    if (TutorialRunning()) {
         SetVisualsTuorial();
     } else {
         SetVisualsAndPrice();
@@ -147,7 +151,8 @@ void PowerUp::CheckShieldButtonInteractable() {
     MatchController* mc = MatchController::Instance();
     Player* ai = mc ? static_cast<Player*>(mc->aiPlayer.Get()) : nullptr;
     GridPlayer* board = ai ? ai->_Grid.Get() : nullptr;
-    bool anyEligible = false;
+    // Before the fleet has been spawned there is nothing to judge yet: the button stays.
+    bool anyEligible = !board || board->ShipsInGame.empty();
     if (board)
         for (auto& ref : board->ShipsInGame)
             if (ShipInGame* s = ref.Get(); s && !s->_Sunk && !s->Shielded()) anyEligible = true;
@@ -176,7 +181,7 @@ void PowerUp::UsePowerUp() {
     MatchController* mc = MatchController::Instance();
     engine::Ref<LocalPlayer> local = mc ? mc->localPlayer : engine::Ref<LocalPlayer>();
     const AttackType type = _Kelvast_AttackType;
-    const bool tutorial = DataAccess::IsInTutorial();
+    const bool tutorial = TutorialRunning();
     if (RewardedAdd && !tutorial) {
         Orvanta::Ads::ShowRewarded([local, type] {
             if (LocalPlayer* p = local.Get()) p->UsePowerUp(type);

@@ -30,7 +30,7 @@ void GridPrematch::RandomPlacement() {
     StopRoutine(layoutRoutine_);
     layingOut_ = false;
     // A board without ships (the one that only deals fleets) has nothing to lay out.
-    if (_allShipsList.empty() || !isActiveAndEnabled()) return;
+    if (_allShipsList.empty()) return;
     layingOut_ = true;
     layoutRoutine_ = StartRoutine(RandomPlacementRoutine());
 }

@@ -1,10 +1,12 @@
-// A stand-in first scene: coloured quads, a spinning square, a filling bar and a label, all drawn by
+// The demo scene: coloured quads, a spinning square, a filling bar and a label, all drawn by
 // plain graphics. Pressing a square tints it, which shows the pointer reaching objects through the
 // window's letterbox.
 #include <cmath>
 #include <string>
 
 #include "app/Scenes.h"
+#include "app/scenes/MatchScene.h"
+#include "app/scenes/PlacementScene.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -149,4 +151,8 @@ void BuildDemo(World& w) {
 
 }  // namespace
 
-void RegisterScenes() { SceneManager::Register("Demo", BuildDemo); }
+void RegisterScenes() {
+    SceneManager::Register("Demo", BuildDemo);
+    SceneManager::Register("Match", BuildMatchScene);
+    SceneManager::Register("Placement", BuildPlacementScene);
+}
