@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/World.h"
+#include "engine/ui/Camera.h"
 #include "engine/tween/Tween.h"
 #include "placement/GridPrematch.h"
 #include "placement/PreMatchPanel.h"
@@ -46,7 +47,11 @@ void ShipPrematch::OnBeginDrag(engine::PointerEventData& e) {
     GridPrematch* board = Board();
     if (!board || board->IsLayingOut()) return;
     _isMoving = true;
-    _movingOffset = transform().position() - e.worldPosition;
+    // Measured from where the finger went down, so the ship stays where it was grabbed although the
+    // drag is only recognised a few pixels later.
+    engine::Camera* cam = engine::Camera::main();
+    const engine::Vec3 grabbed = cam ? cam->ScreenToWorldPoint(e.pressPosition) : e.worldPosition;
+    _movingOffset = transform().position() - grabbed;
     board->RemoveShipFromGrid(this);
     engine::Image* own = _image.Get();
     if (own) own->SetAlpha(0.f);
