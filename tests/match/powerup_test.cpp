@@ -310,3 +310,16 @@ TEST_F(PowerUps, SinkRewardsComeFromTheEconomyTableIntoTheScenesCounter) {
     EXPECT_EQ(DataAccess::GetSinkShipReward(1), EconomyTable::GetSinkShipReward(1));
     EXPECT_EQ(DataAccess::GetPowerUpPrice(AttackType::BASIC), 0);
 }
+
+TEST_F(PowerUps, ANewMatchStartsWithNothingInFlightAndNothingArmed) {
+    StartReady();
+    // As when the last ship sank under a bomb: the attack flag and an armed power-up were left set.
+    local()._isAnimatingAttack = true;
+    local()._shieldSelectionActive = true;
+    m.matchRoot->SetActive(false);
+    Step();
+    StartStandardMatch();
+    EXPECT_FALSE(local()._isAnimatingAttack);
+    EXPECT_FALSE(local()._bombSelectionActive || local()._shieldSelectionActive);
+    EXPECT_TRUE(Shoot(4, 4)) << "the player can shoot in the new match";
+}
