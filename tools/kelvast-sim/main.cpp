@@ -3,6 +3,11 @@
 //
 //   kelvast-sim [--matches N] [--behaviour NAME|auto] [--player random|hunt] [--seed S]
 //               [--data-dir DIR] [--frame SECONDS] [--time-scale X] [--json]
+//               [--powerups [--coins N]]
+//
+// With --powerups the player bot also buys power-ups (a random affordable one at the start of about a
+// third of its turns) with the coins it is given (--coins, 1000 by default, at the start of the run)
+// and the sink rewards it earns; the uses of each are printed.
 //
 // Every finished match is recorded in the stored statistics like any other, so "auto" (the behaviour
 // the game would choose from the record) follows the record as it grows during the run.
@@ -16,6 +21,9 @@
 #include <vector>
 
 #include "Bots.h"
+#include "PowerUpBot.h"
+#include "data/PlainCoinCounter.h"
+#include "match/PowerUp.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -44,6 +52,8 @@ struct Options {
     float frame = 0.1f;
     float timeScale = 1.f;
     bool json = false;
+    bool powerups = false;
+    int coins = 1000;
 };
 
 struct MatchResult {
@@ -61,7 +71,7 @@ void Usage() {
                  "usage: kelvast-sim [--matches N] [--behaviour PassiveRandom|PassiveDefeat|CloseDefeat|"
                  "CloseVictory|SmartBlinded|auto]\n"
                  "                   [--player random|hunt] [--seed S] [--data-dir DIR] [--frame SECONDS]\n"
-                 "                   [--time-scale X] [--json]\n");
+                 "                   [--time-scale X] [--json] [--powerups [--coins N]]\n");
 }
 
 bool ParseBehaviour(const std::string& name, std::optional<AIMatchBehaviour>& out) {
@@ -92,6 +102,11 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         const char* v = nullptr;
         if (a == "--json") {
             o.json = true;
+        } else if (a == "--powerups") {
+            o.powerups = true;
+        } else if (a == "--coins") {
+            if (!(v = next("--coins"))) return false;
+            o.coins = std::atoi(v);
         } else if (a == "--matches") {
             if (!(v = next("--matches"))) return false;
             o.matches = std::atoi(v);
@@ -184,6 +199,22 @@ int main(int argc, char** argv) {
     simBot->player = m.localPlayer;
     simBot->kind = bot;
 
+    if (opt.powerups) {
+        // Headless there is no analytics service to wait for.
+        PowerUp::IsServiceInitialized() = [] { return true; };
+        PlainCoinCounter::InstallMatchHooks();
+        {
+            engine::World::BuildScope scope(eng.world());
+            eng.world().Create("Coins")->AddComponent<PlainCoinCounter>();
+            auto* buyer = botObject->AddComponent<sim::PowerUpBot>();
+            buyer->player = m.localPlayer;
+            buyer->shooter = simBot;
+            buyer->buttons = sim::PowerUpBot::MakeButtons(eng.world(), m.matchRoot.Get());
+        }
+        DataAccess::SetCurrentCoins(opt.coins);
+    }
+    const int coinsAtStart = DataAccess::CurrentCoins();
+
     bool started = false, over = false;
     double startTime = 0, endTime = 0;
     engine::Subscription onStart(MatchController::OnMatchStart, [&] {
@@ -272,6 +303,15 @@ int main(int argc, char** argv) {
         j["bot"] = opt.player;
         j["seed"] = config.seed;
         j["frame"] = opt.frame;
+        if (opt.powerups) {
+            engine::Json pj;
+            pj["atomic_bomb"] = m.controller->atomicBombUsed;
+            pj["shield"] = m.controller->shieldUsed;
+            pj["radar"] = m.controller->radarUsed;
+            j["powerups_used"] = pj;
+            j["coins_start"] = coinsAtStart;
+            j["coins_end"] = DataAccess::CurrentCoins();
+        }
         std::printf("%s\n", j.dump().c_str());
         return 0;
     }
@@ -292,6 +332,10 @@ int main(int argc, char** argv) {
         for (auto& [name, n] : behaviours) std::printf(" %s:%d", name.c_str(), n);
         std::printf("\n");
     }
+    if (opt.powerups)
+        std::printf("  power-ups used     atomic bomb %d, shield %d, radar %d (coins %d -> %d)\n",
+                    m.controller->atomicBombUsed, m.controller->shieldUsed, m.controller->radarUsed, coinsAtStart,
+                    DataAccess::CurrentCoins());
     std::printf("  mean match length  %.1f game seconds\n", meanSeconds);
     std::printf("  wall time          %.2f ms per match\n", msPerMatch);
     return 0;
