@@ -53,12 +53,6 @@ namespace {
 constexpr float CELL = 0.5f;
 constexpr float BOARD_Y = 0.3f;
 
-// The label shows a text code of the tables in the current language, and follows language changes.
-Text* Localized(Text* label, const std::string& code) {
-    Orvanta::SetText::Attach(label, code);
-    return label;
-}
-
 // An effect picture made under a square; with a lifetime it removes itself.
 Template Effect(std::string sprite, float size, int order, float lifetime = 0) {
     return [sprite, size, order, lifetime](GameObject* parent) {
@@ -312,7 +306,7 @@ GameObject* CoinShopPanel(World& w, Ref<GameManager> manager) {
     engine::Button* close = PillButton(w, "Close", root, "", {0, BOARD_Y - 1.2f}, {2.8f, 0.7f}, 32, [manager] {
         if (GameManager* gm = manager.Get()) gm->CloseShop();
     });
-    Localized(close->gameObject()->GetComponentsInChildren<Text>(true).front(), "shop_back_to_match");
+    LocalizedCaption(close, "shop_back_to_match");
     root->SetActive(false);
     return root;
 }

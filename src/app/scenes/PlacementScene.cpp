@@ -14,6 +14,7 @@
 #include "placement/ShipPrematch.h"
 #include "placement/SquarePrematch.h"
 #include "shell/GameManager.h"
+#include "shell/GameServices.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -87,11 +88,12 @@ void BuildPlacementScene(World& world) {
         root->SetActive(false);
         auto* panel = root->AddComponent<PreMatchPanel>();
 
-        Text* title = Label(world, "Title", root, "Place your fleet", {0, 4.2f}, {5.4f, 0.7f}, 0.5f, 10);
+        Text* title = Localized(Label(world, "Title", root, "", {0, 4.2f}, {5.4f, 0.7f}, 0.5f, 10), "placement_title");
         title->SetColor(GOLD);
         title->SetBold(true);
-        Label(world, "Hint", root, "Drag a ship to move it, tap it to turn it.", {0, 3.6f}, {5.4f, 0.4f}, 0.24f, 10);
-        Label(world, "Rule", root, "Ships may not touch, not even at a corner.", {0, 3.2f}, {5.4f, 0.4f}, 0.22f, 10)
+        GameServices::AddLanguageButton(world, root, {0, -4.3f}, {0.8f, 0.4f}, 0.2f, 11);
+        Localized(Label(world, "Hint", root, "", {0, 3.55f}, {5.4f, 0.5f}, 0.2f, 10), "placement_hint");
+        Localized(Label(world, "Rule", root, "", {0, 3.08f}, {5.4f, 0.44f}, 0.19f, 10), "placement_rule")
             ->SetColor(Color::Hex(0xBFDBF7));
 
         GameObject* boardObject = Node(world, "PlacementBoard", root, {0, BOARD_Y});
@@ -105,16 +107,18 @@ void BuildPlacementScene(World& world) {
         for (const ShipData& s : *fleet) board->_allShipsList.push_back(MakeShip(world, ships, s.size_));
 
         Ref<PreMatchPanel> self = panel;
-        PillButton(
-            world, "Random", root, "Random", {-1.4f, -3.2f}, {2.3f, 0.75f}, 11,
+        engine::Button* random = PillButton(
+            world, "Random", root, "", {-1.4f, -3.2f}, {2.3f, 0.75f}, 11,
             [self] {
                 if (PreMatchPanel* p = self.Get()) p->PressAutoButton();
             },
             "Match/ButtonBlue");
-        engine::Button* ready = PillButton(world, "Ready", root, "Ready", {1.4f, -3.2f}, {2.3f, 0.75f}, 11, [self] {
+        LocalizedCaption(random, "placement_random");
+        engine::Button* ready = PillButton(world, "Ready", root, "", {1.4f, -3.2f}, {2.3f, 0.75f}, 11, [self] {
             if (PreMatchPanel* p = self.Get()) p->PressReadyButton();
         });
         panel->_GridPrematch = board;
+        LocalizedCaption(ready, "placement_ready");
         panel->_readyButton = ready;
         m.gameManager->PreMatch = root;
     }

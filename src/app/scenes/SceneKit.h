@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "localization/SetText.h"
 
 namespace scenekit {
 
@@ -52,6 +53,12 @@ inline engine::Text* Label(engine::World& w, const char* name, engine::GameObjec
 }
 
 // A pill button with a bold caption; the picture is its touch area and what its state tints.
+// The label shows a text code of the tables in the current language, and follows language changes.
+inline engine::Text* Localized(engine::Text* label, const std::string& code) {
+    Orvanta::SetText::Attach(label, code);
+    return label;
+}
+
 inline engine::Button* PillButton(engine::World& w, const char* name, engine::GameObject* parent,
                                   const std::string& caption, engine::Vec2 at, engine::Vec2 size, int order,
                                   std::function<void()> onClick, const std::string& sprite = "Match/Button") {
@@ -63,6 +70,12 @@ inline engine::Button* PillButton(engine::World& w, const char* name, engine::Ga
     Label(w, "Caption", img->gameObject(), caption, {0, 0}, {size.x * 0.92f, size.y * 0.75f}, size.y * 0.42f, order + 1)
         ->SetBold(true);
     return b;
+}
+
+// The caption of a pill button, shown from a text code.
+inline engine::Button* LocalizedCaption(engine::Button* button, const std::string& code) {
+    Localized(button->gameObject()->GetComponentsInChildren<engine::Text>(true).front(), code);
+    return button;
 }
 
 }  // namespace scenekit
