@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -130,6 +134,22 @@ inline engine::DrawItem Text(float x, float y, float w, float h, const std::stri
     item.fontSize = size;
     item.align = align;
     return item;
+}
+
+// The kelvast executable next to the test programs' folder; empty when it has not been built.
+inline std::string Executable() {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0) return {};
+    self[n] = 0;
+    auto path = std::filesystem::path(self).parent_path().parent_path() / "kelvast";
+    return std::filesystem::exists(path) ? path.string() : std::string();
+}
+
+// Runs a shell command line; its exit code, or -1 when it did not exit normally.
+inline int Shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace sdltest

@@ -81,20 +81,7 @@ TEST_F(SdlDemo, TheButtonFadesThePanelInAndATapFadesItOut) {
     EXPECT_EQ(shut->AtLogical(540, 1060), closed->AtLogical(540, 1060));
 }
 
-// The kelvast executable next to the test programs' folder; empty when it has not been built.
-std::string Executable() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0) return {};
-    self[n] = 0;
-    auto path = std::filesystem::path(self).parent_path().parent_path() / "kelvast";
-    return std::filesystem::exists(path) ? path.string() : std::string();
-}
-
-int RunCommand(const std::string& command) {
-    int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunCommand(const std::string& command) { return Shell(command + " >/dev/null 2>&1"); }
 
 TEST(SdlApp, TheExecutableExitCodes) {
     std::string exe = Executable();

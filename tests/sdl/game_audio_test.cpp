@@ -15,20 +15,6 @@ using namespace sdltest;
 
 namespace {
 
-std::string Executable() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0) return {};
-    self[n] = 0;
-    auto path = std::filesystem::path(self).parent_path().parent_path() / "kelvast";
-    return std::filesystem::exists(path) ? path.string() : std::string();
-}
-
-int Shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
