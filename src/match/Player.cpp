@@ -28,6 +28,7 @@ void Player::Initialize(ShipDataList shipsData, const UserInfo& user) {
     _User = user;
     _shipsData = shipsData;
     shotsFired = 0;
+    bombsFired = 0;
     if (GridPlayer* grid = _Grid.Get()) {
         grid->Inizialize(shipsData, this);
     } else {
