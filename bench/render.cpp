@@ -1,12 +1,14 @@
 // Frame cost of the SDL backend's software renderer (SDL's dummy video driver, no GPU) drawing a
 // demo-like frame at the default 540 x 960 window: a 10 x 10 board of picture squares, about 40
-// labels and a filling bar. The goal is under 4 ms per frame. Besides Google Benchmark's figures each
+// labels and a filling bar, and the demonstration scene itself through the engine. The goal is under 4 ms
+// per frame at the default window. Besides Google Benchmark's figures each
 // benchmark prints its mean and 95th percentile per frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Scenes.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "engine/backend/sdl/SdlBackend.h"
 
 using namespace engine;
@@ -152,8 +157,8 @@ void Report(benchmark::State& state, const char* name, std::vector<double>& ms) 
     state.counters["mean_ms"] = mean;
     state.counters["p95_ms"] = p95;
     char line[256];
-    std::snprintf(line, sizeof(line), "%s: mean %.3f ms, 95th percentile %.3f ms per frame over %zu frames (goal: under 4 ms)",
-                  name, mean, p95, ms.size());
+    std::snprintf(line, sizeof(line), "%s: mean %.3f ms, 95th percentile %.3f ms per frame over %zu frames%s",
+                  name, mean, p95, ms.size(), std::strstr(name, "540x960") ? " (goal: under 4 ms)" : "");
     summary.Set(name, line);
 }
 
@@ -194,6 +199,32 @@ BENCHMARK(BM_DemoFrameTickingCounters)->Unit(benchmark::kMillisecond)->MinTime(1
 // A window showing the canvas at its own size (four times the pixels).
 void BM_DemoFrameFullSize(benchmark::State& state) { RenderFrames(state, "demo frame 1080x1920", 1080, 1920, 0); }
 BENCHMARK(BM_DemoFrameFullSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The demonstration scene itself through the engine at the default window: one whole frame (updates,
+// tweens, the draw list and the software renderer), the timer bar emptying and a square fired now
+// and then.
+void BM_DemoSceneEngineFrame(benchmark::State& state) {
+    Log::SetEchoLevel(LogLevel::Error);
+    auto backend = SoftwareBackend(540, 960);
+    if (!backend) {
+        state.SkipWithError("no SDL video (dummy driver)");
+        return;
+    }
+    Engine engine(EngineConfig::ForTests());
+    engine.SetBackend(std::move(backend));
+    RegisterScenes();
+    SceneManager::LoadSceneNow("Demo");
+    engine.StepFrames(30);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Step(1.f / 60);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.SetItemsProcessed(state.iterations());
+    Report(state, "demo scene, whole engine frame 540x960", ms);
+}
+BENCHMARK(BM_DemoSceneEngineFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Drawing the frame again at 1080 x 1920 and writing the PNG.
 void BM_Screenshot(benchmark::State& state) {

@@ -16,34 +16,69 @@ using namespace sdltest;
 
 namespace {
 
-TEST(SdlApp, APressThroughTheLetterboxReachesTheSquareUnderIt) {
-    Engine engine(EngineConfig::ForTests());
-    auto backend = MakeBackend();
-    ASSERT_TRUE(backend);
-    SdlBackend* sdl = backend.get();
-    engine.SetBackend(std::move(backend));
-    SDL_SetWindowSize(sdl->window(), 800, 960);
-    RegisterScenes();
-    SceneManager::LoadSceneNow("Demo");
-    engine.StepFrames(3);
+void Press(SdlBackend* sdl, int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(sdl->window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+}
 
-    // The lower-left square is centred on (240, 700) of the canvas: (250, 610) in this window.
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.windowID = SDL_GetWindowID(sdl->window());
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = 250;
-    down.button.y = 610;
-    SDL_PushEvent(&down);
-    engine.StepFrames(1);
-
+// The demo scene in a window wider than the canvas: presses go through the letterbox to the square
+// under them, a fired square shows its mark, the button fades the panel in and a tap on it fades it out.
+class SdlDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto made = MakeBackend();
+        ASSERT_TRUE(made);
+        sdl = made.get();
+        engine.SetBackend(std::move(made));
+        SDL_SetWindowSize(sdl->window(), 800, 960);  // scale 0.5, bars of 130 px on both sides
+        RegisterScenes();
+        SceneManager::LoadSceneNow("Demo");
+        engine.StepFrames(3);
+    }
+    // A canvas point (y up) as a window pixel.
+    void PressCanvas(float x, float y) {
+        Press(sdl, 130 + static_cast<int>(x / 2), static_cast<int>((1920 - y) / 2));
+        engine.StepSeconds(0.5f);
+    }
+    std::unique_ptr<Picture> Shot(const std::string& name) {
+        EXPECT_TRUE(sdl->SaveScreenshot(dir.File(name)));
+        return std::make_unique<Picture>(dir.File(name));
+    }
+    Engine engine{EngineConfig::ForTests()};
+    SdlBackend* sdl = nullptr;
     TempDir dir;
-    ASSERT_TRUE(sdl->SaveScreenshot(dir.File("demo.png")));
-    Picture shot(dir.File("demo.png"));
-    ASSERT_EQ(shot.width(), 1080);
-    EXPECT_EQ(shot.AtLogical(240, 700), RGB(0xF4, 0xD3, 0x5E));      // pressed
-    EXPECT_EQ(shot.AtLogical(440, 700), ToRGB(Color::Hex(0xBFDBF7)));  // its neighbour is not
-    EXPECT_GT(shot.CountDifferent(0, 0, 1080, 1920, ToRGB(Color::Hex(0x0B2545))), 100000);
+};
+
+TEST_F(SdlDemo, APressThroughTheLetterboxFiresTheSquareUnderIt) {
+    auto before = Shot("before.png");
+    ASSERT_EQ(before->width(), 1080);
+    PressCanvas(108, 620);  // the lower-left square
+    auto after = Shot("after.png");
+    EXPECT_NE(after->AtLogical(108, 620), before->AtLogical(108, 620));
+    EXPECT_EQ(after->AtLogical(204, 716), before->AtLogical(204, 716));  // its diagonal neighbour is not fired
+    // The score line changed.
+    int changed = 0;
+    for (int y = 1920 - 510; y < 1920 - 430; ++y)
+        for (int x = 100; x < 980; ++x) changed += !(after->At(x, y) == before->At(x, y));
+    EXPECT_GT(changed, 50);
+}
+
+TEST_F(SdlDemo, TheButtonFadesThePanelInAndATapFadesItOut) {
+    auto closed = Shot("closed.png");
+    PressCanvas(540, 300);
+    auto open = Shot("open.png");
+    EXPECT_NE(open->AtLogical(540, 1060), closed->AtLogical(540, 1060));
+    // While open, the panel takes the touch: the square under it is not fired.
+    PressCanvas(540, 1060);
+    auto shut = Shot("shut.png");
+    EXPECT_EQ(shut->AtLogical(540, 1060), closed->AtLogical(540, 1060));
 }
 
 // The kelvast executable next to the test programs' folder; empty when it has not been built.
@@ -78,6 +113,23 @@ TEST(SdlApp, TheExecutableExitCodes) {
     Picture shot(dir.File("shot.png"));
     EXPECT_EQ(shot.width(), 1080);
     EXPECT_EQ(shot.height(), 1920);
+}
+
+// The screenshot option on the demo scene: a picture of the canvas's shape that shows something.
+TEST(SdlApp, TheDemoScreenshotHasTheCanvasShapeAndIsNotFlat) {
+    std::string exe = Executable();
+    if (exe.empty()) GTEST_SKIP() << "kelvast is not built";
+    TempDir dir;
+    ASSERT_EQ(RunCommand("SDL_VIDEODRIVER=dummy " + exe + " --scene Demo --frames 30 --screenshot " + dir.File("demo.png") +
+                         " --data-dir " + dir.File("data")),
+              0);
+    Picture shot(dir.File("demo.png"));
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width() * 1920, shot.height() * 1080);
+    const RGB corner = shot.At(0, 0);
+    EXPECT_GT(shot.CountDifferent(0, 0, shot.width(), shot.height(), corner), shot.width() * shot.height() / 4);
+    // The board's squares are drawn: the centre of the lower-left one is not the background.
+    EXPECT_FALSE(Near(shot.AtLogical(108, 620), corner, 8));
 }
 
 TEST(SdlApp, WithoutADisplayTheMessageNamesTheWaysOut) {

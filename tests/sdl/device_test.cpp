@@ -1,6 +1,8 @@
 // Machine facts: the system language by name.
 #include <gtest/gtest.h>
 
+#include "SdlTestUtil.h"
+#include "engine/Application.h"
 #include "engine/backend/sdl/Device.h"
 
 using engine::sdl::LanguageNameFromLocale;
@@ -18,3 +20,18 @@ TEST(Device, LocalesMapToLanguageNames) {
     };
     for (const auto& c : cases) EXPECT_EQ(LanguageNameFromLocale(c.locale), c.name) << c.locale;
 }
+
+namespace {
+
+// Asking never to sleep turns the screen saver off while the window is up, and back on when asked.
+TEST(SdlDevice, NeverSleepSwitchesTheScreenSaver) {
+    auto backend = sdltest::MakeBackend();
+    ASSERT_TRUE(backend);
+    engine::Application::SetNeverSleep(true);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    engine::Application::SetNeverSleep(false);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    EXPECT_GT(engine::Application::device().refreshRateNumerator, 0u);
+}
+
+}  // namespace

@@ -93,6 +93,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     b->audio_ = std::make_unique<sdl::AudioDevice>();
     if (options.audio) b->audio_->Open();
     b->UpdateDeviceInfo(true);
+    // A game that asks never to sleep keeps the screen saver off while it runs.
+    Application::SetNeverSleepHandler([](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
 
     const DeviceInfo& d = Application::device();
     Log::Info("[SdlBackend] window " + std::to_string(w) + " x " + std::to_string(h) + " (drawable " +
@@ -103,6 +105,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
 }
 
 SdlBackend::~SdlBackend() {
+    Application::SetNeverSleepHandler(nullptr);
     if (measurer_ && &TextMeasurer::Current() == measurer_.get()) TextMeasurer::Install(nullptr);
     audio_.reset();
     painter_.reset();  // textures go before their renderer
@@ -151,6 +154,11 @@ void SdlBackend::UpdateDeviceInfo(bool full) {
     float ddpi = 0;
     int display = SDL_GetWindowDisplayIndex(window_);
     d.dpi = display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 0;
+    SDL_DisplayMode mode{};
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        d.refreshRateNumerator = static_cast<unsigned>(mode.refresh_rate);
+        d.refreshRateDenominator = 1;
+    }
     if (!full) return;
     d.systemLanguage = sdl::SystemLanguageName();
     d.systemMemoryMB = SDL_GetSystemRAM();

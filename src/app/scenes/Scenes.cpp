@@ -1,0 +1,11 @@
+// The game's scenes by name.
+#include "app/Scenes.h"
+
+#include "app/scenes/DemoScene.h"
+#include "app/scenes/MatchScene.h"
+#include "engine/SceneManager.h"
+
+void RegisterScenes() {
+    engine::SceneManager::Register("Demo", BuildDemoScene);
+    engine::SceneManager::Register("Match", BuildMatchScene);
+}
