@@ -1,5 +1,6 @@
 #include "data/DataAccess.h"
 
+#include "data/EconomyData.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -197,6 +198,15 @@ void DataAccess::Set10000Spent(bool spent) {
 
 // ---------------------------------------------------------------------------------------------------
 // Fleets
+
+void DataAccess::LoadEconomyData() { EconomyTable::LoadEconomyData(); }
+int DataAccess::GetSinkShipReward(int shipType) { return EconomyTable::GetSinkShipReward(shipType); }
+int DataAccess::GetEnemyShipDestroyedReward() { return EconomyTable::GetEnemyShipDestroyedReward(); }
+int DataAccess::GetAlliedShipSavedReward() { return EconomyTable::GetAlliedShipSavedReward(); }
+int DataAccess::GetVictoryBonusReward() { return EconomyTable::GetVictoryBonusReward(); }
+int DataAccess::GetRewardedMultiplier() { return EconomyTable::GetRewardedMultiplier(); }
+int DataAccess::GetPowerUpPrice(AttackType powerUpType) { return EconomyTable::GetPowerUpPrice(powerUpType); }
+const EconomyData* DataAccess::_EconomyData() { return EconomyTable::_EconomyData(); }
 
 ShipDataList DataAccess::GetNewShipsList() {
     auto list = MakeShipDataList();

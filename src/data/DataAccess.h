@@ -18,6 +18,8 @@
 
 namespace Kelvast {
 
+struct EconomyData;
+
 class DataAccess {
 public:
     // Persistent keys.
@@ -80,6 +82,17 @@ public:
     static void SetCurrentCoins(int value);
     static inline engine::Event<int> OnCoinAmountChange;  // the new balance
     static void AddTotalCoinsSpent(int coinsSpent);
+
+    // --- Economy table (held by EconomyTable; loaded on the first query) ---
+    static void LoadEconomyData();
+    static int GetSinkShipReward(int shipType);
+    static int GetEnemyShipDestroyedReward();
+    static int GetAlliedShipSavedReward();
+    static int GetVictoryBonusReward();
+    static int GetRewardedMultiplier();
+    static int GetPowerUpPrice(AttackType powerUpType);
+    // The table held, or null before the first load.
+    static const EconomyData* _EconomyData();
 
     // --- Fleets of the next match ---
     // Sizes 4, 3, 3, 2, 2, 2, 1, 1, 1, 1, each at (0, 0) pointing UPWARDS.

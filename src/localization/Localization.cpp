@@ -12,11 +12,6 @@ namespace Orvanta {
 
 namespace {
 
-engine::Ref<Localization>& RegisteredInstance() {
-    static engine::Ref<Localization> instance;
-    return instance;
-}
-
 LocalizationPlatform& Platform() {
     static LocalizationPlatform platform = Localization::DefaultPlatform();
     return platform;
@@ -25,8 +20,6 @@ LocalizationPlatform& Platform() {
 std::string Name(SystemLanguage language) { return std::string(LanguageName(language)); }
 
 }  // namespace
-
-Localization* Localization::Instance() { return RegisteredInstance().Get(); }
 
 void Localization::SetPlatform(LocalizationPlatform platform) { Platform() = std::move(platform); }
 
@@ -44,8 +37,7 @@ LocalizationPlatform Localization::DefaultPlatform() {
 }
 
 void Localization::Awake() {
-    // Single-instance rule: an empty slot or a destroyed instance gives way to this one.
-    if (!RegisteredInstance()) RegisteredInstance() = this;
+    Singleton<Localization>::Awake();
 
     const auto& platform = Platform();
     std::optional<SystemLanguage> stored;

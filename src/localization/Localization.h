@@ -1,6 +1,7 @@
 #pragma once
-// The current language and the game's texts. One instance lives for the whole run: the first
-// Localization created registers itself as Instance(); a later one is neither registered nor destroyed.
+// The current language and the game's texts. One instance lives for the whole run (a Singleton): the
+// first Localization created registers itself as Instance(); a later one is neither registered nor
+// destroyed.
 //
 // When created it reads the current language (the integer stored under "Language", else the device's
 // language if the scene lists it, else English) and merges every table of textsResources in order.
@@ -14,6 +15,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "framework/Singleton.h"
 #include "localization/SystemLanguage.h"
 #include "localization/TextsContainer.h"
 
@@ -29,11 +31,10 @@ struct LocalizationPlatform {
     std::function<void(std::string_view languageName)> languageChosen; // analytics of a language change
 };
 
-class Localization : public engine::Component {
+class Localization : public Singleton<Localization> {
 public:
     static constexpr std::string_view iPP_language_________ = "Language";
 
-    static Localization* Instance();
     static void SetPlatform(LocalizationPlatform platform);
     // The engine's preferences, resources and device language; no analytics (the game adds that hook).
     static LocalizationPlatform DefaultPlatform();
@@ -43,7 +44,8 @@ public:
     std::vector<std::string> textsResources{"Texts"};
 
     // Raised on every SetLanguage.
-    engine::Event<> OnChangeLanguage;
+    using ChangeLanguage = engine::Event<>;
+    ChangeLanguage OnChangeLanguage;
 
     SystemLanguage language() const { return language_; }
     // After loading: the tables' languages in table order.
@@ -57,6 +59,9 @@ public:
     std::string GetText(std::string_view code) const;
     std::string GetText(SystemLanguage lang, std::string_view code) const;
     SystemLanguage GetSystemLanguage() const;
+
+    // Wakes before the components of its build that read texts.
+    int ExecutionOrder() const override { return -1000; }
 
 protected:
     void Awake() override;

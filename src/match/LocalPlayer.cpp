@@ -46,6 +46,9 @@ bool LocalPlayer::TimerHeldByTutorial() const { return DataAccess::IsInTutorial(
 
 void LocalPlayer::Initialize(ShipDataList shipsData, const UserInfo& user) {
     Player::Initialize(shipsData, user);
+    // A power-up armed when the last match ended is not carried into this one.
+    _bombSelectionActive = false;
+    _shieldSelectionActive = false;
     if (Kelvast::ShipCounts* counts = ShipCounts.Get()) {
         if (shipsData) counts->SpawnShipsCounts(*shipsData);
     }

@@ -8,6 +8,7 @@
 #include "match/LocalPlayer.h"
 #include "match/MatchAnimations.h"
 #include "match/MatchController.h"
+#include "match/RadarEffect.h"
 #include "match/ShipCounts.h"
 #include "placement/GridPrematch.h"
 #include "shell/Game.h"
@@ -56,6 +57,12 @@ MatchObjects MatchSetup::Build(engine::World& world) {
     auto* local = world.Create("LocalPlayer", root)->AddComponent<LocalPlayer>();
     local->_Grid = localBoard;
     local->ShipCounts = counts;
+    // The radar runs its clock even where nothing is drawn; the scene dresses it with a picture.
+    local->Radar_Prefab = [](engine::GameObject* parent) {
+        engine::GameObject* g = engine::World::Get().Create("Radar", parent);
+        g->AddComponent<RadarEffect>();
+        return g;
+    };
     auto* ai = world.Create("AIPlayer", root)->AddComponent<AIPlayer>();
     ai->_Grid = aiBoard;
     m.localPlayer = local;

@@ -29,6 +29,9 @@ void Player::Initialize(ShipDataList shipsData, const UserInfo& user) {
     _shipsData = shipsData;
     shotsFired = 0;
     bombsFired = 0;
+    // A match that ended on an attack (the last ship sunk by a bomb) left this set; the new match
+    // starts with nothing in flight.
+    _isAnimatingAttack = false;
     if (GridPlayer* grid = _Grid.Get()) {
         grid->Inizialize(shipsData, this);
     } else {

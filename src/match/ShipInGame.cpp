@@ -140,11 +140,27 @@ void ShipInGame::EndWaitingForShield() {
 }
 
 void ShipInGame::MarkRadarTrace() {
-    // The radar's look (a fading trace over a hidden ship) comes with the power-ups.
-    if (engine::GameObject* trace = _RadarTrace.Get()) {
-        trace->SetActive(true);
-        if (auto* graphic = trace->GetComponent<engine::Graphic>()) graphic->SetAlpha(1.f);
-    }
+    // Transparent at once, shown after 3 s, then fading from 1 to 0 over 1.5 s twice, then hidden.
+    engine::GameObject* trace = _RadarTrace.Get();
+    auto* graphic = trace ? trace->GetComponent<engine::Graphic>() : nullptr;
+    if (!graphic) return;
+    engine::Tween::Kill(graphic);
+    graphic->SetAlpha(0.f);
+    engine::Ref<engine::GameObject> target(trace);
+    engine::Ref<engine::Graphic> picture(graphic);
+    auto opaque = [target, picture] {
+        if (engine::GameObject* g = target.Get()) g->SetActive(true);
+        if (engine::Graphic* p = picture.Get()) p->SetAlpha(1.f);
+    };
+    auto seq = engine::Sequence::Create(this);
+    seq.AppendInterval(3.f)
+        .AppendCallback(opaque)
+        .Append(engine::Tween::Fade(graphic, 0.f, 1.5f))
+        .AppendCallback(opaque)
+        .Append(engine::Tween::Fade(graphic, 0.f, 1.5f))
+        .AppendCallback([target] {
+            if (engine::GameObject* g = target.Get()) g->SetActive(false);
+        });
 }
 
 }  // namespace Kelvast

@@ -1,10 +1,19 @@
 #include "shell/Game.h"
 
+#include "audio/AudioClips.h"
+#include "audio/AudioManager.h"
 #include "match/MatchController.h"
+#include "shell/GameManager.h"
 
 namespace Kelvast {
 
-void Game::OnEnable() { startPending_ = true; }
+void Game::OnEnable() {
+    startPending_ = true;
+    // The match music, faded in over the previous music.
+    Orvanta::AudioManager* audio = Orvanta::AudioManager::Instance();
+    GameManager* gm = GameManager::Instance();
+    if (audio && gm) audio->PlayMusic(Orvanta::AudioClips::Load(gm->gameMusicClip), 1.f, 0.3f);
+}
 
 void Game::Update() {
     if (!startPending_) return;

@@ -1,5 +1,6 @@
 #pragma once
-// The root of the match layer: every time the layer's object becomes active a match starts.
+// The root of the match layer: every time the layer's object becomes active a match starts and the
+// match music (GameManager's gameMusicClip) fades in.
 //
 // The match starts at the first update after the object became active rather than inside OnEnable:
 // the participants and boards below this object are enabled after it in the same activation, and a

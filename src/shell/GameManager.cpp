@@ -39,24 +39,49 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
 void GameManager::ChangeLayer(Kelvast_Layer layer) {
     SetActiveLayer(layer);
     switch (layer) {
+        case Kelvast_Layer::PreMatch:
+            Show(PreMatch, true);
+            Show(Game, false);
+            Show(WinWindow, false);
+            Show(LoseWindow, false);
+            break;
         case Kelvast_Layer::Game:
+            Show(PreMatch, false);
             Show(Game, true);
             Show(WinWindow, false);
             Show(LoseWindow, false);
             break;
         case Kelvast_Layer::Win:
+            Show(PreMatch, false);
             Show(Game, true);
             Show(WinWindow, true);
             Show(LoseWindow, false);
             break;
         case Kelvast_Layer::Lose:
+            Show(PreMatch, false);
             Show(Game, true);
             Show(WinWindow, false);
             Show(LoseWindow, true);
             break;
+        case Kelvast_Layer::Shop:
+            OpenShop();
+            break;
         default:
             break;
     }
+}
+
+void GameManager::OpenShop() {
+    if (!coinShopPopup) {
+        engine::Log::Warning("[GameManager.OpenShop] WARNING: the scene has no coin shop");
+        return;
+    }
+    coinShopPopup->SetActive(true);
+}
+
+void GameManager::CloseShop() {
+    if (engine::GameObject* shop = coinShopPopup.Get(); shop && shop->activeSelf()) shop->SetActive(false);
+    if (_activeLayer == Kelvast_Layer::Shop) SetActiveLayer(_previousLayer);
 }
 
 std::vector<std::string> GameManager::SplitNames(const std::string& text) {

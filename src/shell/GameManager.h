@@ -24,9 +24,12 @@ public:
     std::vector<std::string> IANames;
 
     // Layer objects switched by ChangeLayer (optional).
+    engine::Ref<engine::GameObject> PreMatch;
     engine::Ref<engine::GameObject> Game;
     engine::Ref<engine::GameObject> WinWindow;
     engine::Ref<engine::GameObject> LoseWindow;
+    // The coin shop; a plain panel until the popups exist.
+    engine::Ref<engine::GameObject> coinShopPopup;
 
     static inline engine::Event<Kelvast_Layer> OnLayerChanged;
 
@@ -54,9 +57,13 @@ public:
     Kelvast_Layer PreviousLayer() const { return _previousLayer; }
     void SetPreviousLayer(Kelvast_Layer layer) { _previousLayer = layer; }
 
-    // Sets the active layer and shows it. Game, Win and Lose switch the match object and the result
-    // windows; the other layers only become active until their screens exist.
+    // Sets the active layer and shows it. PreMatch, Game, Win and Lose switch the placement and match
+    // objects and the result windows; Shop opens the coin shop over whatever is shown; the other layers
+    // only become active until their screens exist.
     void ChangeLayer(Kelvast_Layer layer);
+    void OpenShop();
+    // The coin shop closes: the layer that was active before it is active again (objects unchanged).
+    void CloseShop();
 
     std::string GetRandomFakeOpponentName();
     // The same choice over any list: loads "NamesIA" into an empty list (lines split at CR and LF, empty

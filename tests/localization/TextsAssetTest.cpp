@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <regex>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,6 +118,40 @@ TEST_F(TextsAsset, HoldsTheCodesTheGameLooksUp) {
         }
     }
     EXPECT_EQ(texts.GetText(SystemLanguage::Spanish, "default_username"), "Capit\xC3\xA1n");
+}
+
+// The codes the sources ask for: the argument of GetText / SetTextCode / SetText::Attach and
+// textCode = "..." anywhere, and every snake_case literal of the scene builders (their labels take
+// text codes). Each must have a text in every language of the table.
+TEST_F(TextsAsset, HoldsEveryCodeTheSourcesUse) {
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(AssetDir()).parent_path() / "src";
+    if (!fs::is_directory(src)) GTEST_SKIP() << "no source tree next to " << AssetDir();
+    const std::regex call(R"re((?:GetText|SetTextCode)\(\s*"([a-z0-9_]+)"|Attach\([^;"]*,\s*"([a-z0-9_]+)"|textCode\s*=\s*"([a-z0-9_]+)")re");
+    const std::regex snake(R"re("([a-z]+(?:_[a-z0-9]+)+)")re");
+    std::map<std::string, std::string> used;  // code -> a file that uses it
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(entry.path());
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = buffer.str();
+        const std::string file = entry.path().lexically_relative(src).string();
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+            for (int g = 1; g <= 3; ++g)
+                if ((*it)[g].matched) used.emplace((*it)[g].str(), file);
+        if (file.rfind("app/scenes/", 0) == 0)
+            for (std::sregex_iterator it(text.begin(), text.end(), snake), end; it != end; ++it) used.emplace((*it)[1].str(), file);
+    }
+    EXPECT_TRUE(used.count("default_username")) << "the scan found nothing: has the look-up been renamed?";
+    const TextsContainer texts(table);
+    for (const auto& [code, file] : used) {
+        for (auto language : texts.GetLanguages()) {
+            std::string found;
+            EXPECT_TRUE(texts.TryGetText(language, code, found)) << code << " (" << file << ") in " << LanguageName(language);
+        }
+    }
 }
 
 }  // namespace

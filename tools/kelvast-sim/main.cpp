@@ -3,7 +3,12 @@
 //
 //   kelvast-sim [--matches N] [--behaviour NAME|auto] [--player random|hunt] [--seed S]
 //               [--data-dir DIR] [--frame SECONDS] [--time-scale X] [--json]
-//   kelvast-sim --all [--matches N] [--seed S] [--frame SECONDS] [--json]
+//               [--powerups [--coins N]]
+//   kelvast-sim --all [--matches N] [--seed S] [--frame SECONDS] [--json] [--powerups [--coins N]]
+//
+// With --powerups the player bot also buys power-ups (a random affordable one at the start of about a
+// third of its turns) with the coins it is given (--coins, 1000 by default, at the start of the run)
+// and the sink rewards it earns; the uses of each are printed.
 //
 // --all plays N matches of each of the five behaviours against each bot, every run on a fresh in-memory
 // store and the same seed, and prints one table.
@@ -20,6 +25,9 @@
 #include <vector>
 
 #include "Bots.h"
+#include "PowerUpBot.h"
+#include "data/PlainCoinCounter.h"
+#include "match/PowerUp.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -49,6 +57,8 @@ struct Options {
     float timeScale = 1.f;
     bool json = false;
     bool all = false;
+    bool powerups = false;
+    int coins = 1000;
 };
 
 struct MatchResult {
@@ -70,6 +80,8 @@ struct Summary {
     std::map<std::string, int> behaviours;
     double meanSeconds = 0, msPerMatch = 0, bombsPerMatch = 0;
     int waterGone = 0, computerWinsAfterWaterGone = 0;
+    // With --powerups: what the player bought over the run, and its balance before and after.
+    int atomicBombUsed = 0, shieldUsed = 0, radarUsed = 0, coinsStart = 0, coinsEnd = 0;
 };
 
 void Usage() {
@@ -77,8 +89,8 @@ void Usage() {
                  "usage: kelvast-sim [--matches N] [--behaviour PassiveRandom|PassiveDefeat|CloseDefeat|"
                  "CloseVictory|SmartBlinded|auto]\n"
                  "                   [--player random|hunt] [--seed S] [--data-dir DIR] [--frame SECONDS]\n"
-                 "                   [--time-scale X] [--json]\n"
-                 "       kelvast-sim --all [--matches N] [--seed S] [--frame SECONDS] [--json]\n");
+                 "                   [--time-scale X] [--json] [--powerups [--coins N]]\n"
+                 "       kelvast-sim --all [--matches N] [--seed S] [--frame SECONDS] [--json] [--powerups [--coins N]]\n");
 }
 
 bool ParseBehaviour(const std::string& name, std::optional<AIMatchBehaviour>& out) {
@@ -111,6 +123,11 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.json = true;
         } else if (a == "--all") {
             o.all = true;
+        } else if (a == "--powerups") {
+            o.powerups = true;
+        } else if (a == "--coins") {
+            if (!(v = next("--coins"))) return false;
+            o.coins = std::atoi(v);
         } else if (a == "--matches") {
             if (!(v = next("--matches"))) return false;
             o.matches = std::atoi(v);
@@ -187,6 +204,22 @@ Summary Run(const Options& opt, std::optional<AIMatchBehaviour> forced, sim::Bot
     simBot->player = m.localPlayer;
     simBot->kind = bot;
 
+    if (opt.powerups) {
+        // Headless there is no analytics service to wait for.
+        PowerUp::IsServiceInitialized() = [] { return true; };
+        PlainCoinCounter::InstallMatchHooks();
+        {
+            engine::World::BuildScope scope(eng.world());
+            eng.world().Create("Coins")->AddComponent<PlainCoinCounter>();
+            auto* buyer = botObject->AddComponent<sim::PowerUpBot>();
+            buyer->player = m.localPlayer;
+            buyer->shooter = simBot;
+            buyer->buttons = sim::PowerUpBot::MakeButtons(eng.world(), m.matchRoot.Get());
+        }
+        DataAccess::SetCurrentCoins(opt.coins);
+    }
+    const int coinsAtStart = DataAccess::CurrentCoins();
+
     bool started = false, over = false;
     double startTime = 0, endTime = 0;
     engine::Subscription onStart(MatchController::OnMatchStart, [&] {
@@ -241,6 +274,11 @@ Summary Run(const Options& opt, std::optional<AIMatchBehaviour> forced, sim::Bot
 
     Summary s;
     s.played = static_cast<int>(results.size());
+    s.atomicBombUsed = m.controller->atomicBombUsed;
+    s.shieldUsed = m.controller->shieldUsed;
+    s.radarUsed = m.controller->radarUsed;
+    s.coinsStart = coinsAtStart;
+    s.coinsEnd = DataAccess::CurrentCoins();
     double gameSeconds = 0, bombs = 0;
     for (const MatchResult& r : results) {
         if (!r.finished) continue;
@@ -290,6 +328,15 @@ engine::Json ToJson(const Summary& s, const std::string& bot, const Options& opt
     j["bot"] = bot;
     j["seed"] = opt.seed ? opt.seed : 1;
     j["frame"] = opt.frame;
+    if (opt.powerups) {
+        engine::Json pj;
+        pj["atomic_bomb"] = s.atomicBombUsed;
+        pj["shield"] = s.shieldUsed;
+        pj["radar"] = s.radarUsed;
+        j["powerups_used"] = pj;
+        j["coins_start"] = s.coinsStart;
+        j["coins_end"] = s.coinsEnd;
+    }
     return j;
 }
 
@@ -312,6 +359,9 @@ void PrintOne(const Summary& s, const Options& opt, bool forced) {
         for (auto& [name, n] : s.behaviours) std::printf(" %s:%d", name.c_str(), n);
         std::printf("\n");
     }
+    if (opt.powerups)
+        std::printf("  power-ups used     atomic bomb %d, shield %d, radar %d (coins %d -> %d)\n", s.atomicBombUsed,
+                    s.shieldUsed, s.radarUsed, s.coinsStart, s.coinsEnd);
     std::printf("  mean match length  %.1f game seconds\n", s.meanSeconds);
     std::printf("  wall time          %.2f ms per match\n", s.msPerMatch);
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/GameServices.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ void BuildPanel(World& w, GameObject* root, GameObject* opener) {
 }  // namespace
 
 void BuildDemoScene(World& w) {
+    Kelvast::GameServices::Install(w);
     GameObject* root = Canvas::CreateOverlay(w, "DemoCanvas")->gameObject();
 
     Label(w, "Title", root, "Kelvast", {540, 1800}, {1000, 150}, 120, GOLD);

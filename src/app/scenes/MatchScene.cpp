@@ -6,16 +6,21 @@
 // flying attacks 7 to 9, header 10 to 12, veil 15, result banner 20 to 22.
 #include "app/scenes/MatchScene.h"
 
+#include "app/scenes/SceneKit.h"
+
 #include <string>
 
 #include "data/DataAccess.h"
+#include "data/PlainCoinCounter.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "localization/SetText.h"
 #include "match/AIPlayer.h"
 #include "match/AttackEffects.h"
 #include "match/GridPlayer.h"
@@ -23,11 +28,14 @@
 #include "match/MatchAnimations.h"
 #include "match/MatchController.h"
 #include "match/MatchSetup.h"
+#include "match/PowerUp.h"
+#include "match/RadarEffect.h"
 #include "match/ShipCounts.h"
 #include "match/ShipInGame.h"
 #include "match/Square.h"
 #include "placement/GridPrematch.h"
 #include "shell/GameManager.h"
+#include "shell/GameServices.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -38,44 +46,12 @@ using engine::Text;
 using engine::Vec2;
 using engine::World;
 using namespace Kelvast;
+using namespace scenekit;
 
 namespace {
 
 constexpr float CELL = 0.5f;
 constexpr float BOARD_Y = 0.3f;
-const Color INK = Color::Hex(0xE8F1F2);
-const Color GOLD = Color::Hex(0xF6C344);
-
-GameObject* Node(World& w, const char* name, GameObject* parent, Vec2 at, Vec2 size = {0, 0}) {
-    GameObject* g = w.CreateUI(name, parent);
-    g->transform().SetSizeDelta(size);
-    g->transform().SetLocalPosition({at.x, at.y, 0});
-    return g;
-}
-
-Image* Picture(World& w, const char* name, GameObject* parent, const std::string& sprite, Vec2 at, Vec2 size,
-               int order, bool touchable = false) {
-    GameObject* g = Node(w, name, parent, at, size);
-    auto* img = g->AddComponent<Image>();
-    if (!sprite.empty()) img->SetSprite(engine::Resources::LoadSprite(sprite));
-    img->SetPreserveAspect(true);
-    img->SetSortingOrder(order);
-    img->SetRaycastTarget(touchable);
-    return img;
-}
-
-Text* Label(World& w, const char* name, GameObject* parent, const std::string& text, Vec2 at, Vec2 size, float fontSize,
-            int order, engine::TextAlign align = engine::TextAlign::Center) {
-    GameObject* g = Node(w, name, parent, at, size);
-    auto* t = g->AddComponent<Text>();
-    t->SetText(text);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(align);
-    t->SetColor(INK);
-    t->SetSortingOrder(order);
-    t->SetRaycastTarget(false);
-    return t;
-}
 
 // An effect picture made under a square; with a lifetime it removes itself.
 Template Effect(std::string sprite, float size, int order, float lifetime = 0) {
@@ -128,10 +104,13 @@ Template ShipTemplate(int size, std::function<int()> skinOf) {
         Image* shadow = onOrigin(Picture(w, "Shadow", g, "", {0.05f, -0.05f}, body, 1));
         Image* hull = onOrigin(Picture(w, "Hull", g, "", {0, 0}, body, 2, true));
         Image* wreck = onOrigin(Picture(w, "Wreck", g, "", {0, 0}, body, 2));
+        Image* trace = onOrigin(Picture(w, "RadarTrace", g, "", {0, 0}, body, 3));
+        trace->SetColor(Color::Hex(0x4CE0D2));
         if (skin) {
             hull->SetSprite(sprite(skin->Hulls, size));
             shadow->SetSprite(sprite(skin->Hulls, size));
             wreck->SetSprite(sprite(skin->Wrecks, size));
+            trace->SetSprite(sprite(skin->Hulls, size));
         }
         shadow->SetColor({0, 0, 0, 0.3f});
         // The bubble is a circle round the whole ship that stays upright.
@@ -139,8 +118,6 @@ Template ShipTemplate(int size, std::function<int()> skinOf) {
         Image* shield = Picture(w, "Shield", g, "Match/Shield", {0, along}, {length + CELL * 0.3f, length + CELL * 0.3f}, 3);
         Image* outline = onOrigin(Picture(w, "Outline", g, "Match/Outline", {0, 0}, {CELL, length}, 3));
         outline->gameObject()->transform().SetPivot({0.5f, 0.5f / static_cast<float>(size)});
-        Image* trace = onOrigin(Picture(w, "RadarTrace", g, "", {0, 0}, body, 3));
-        trace->SetColor(Color::Hex(0x4CE0D2, 0.6f));
         ship->_ShipImage = hull->gameObject();
         ship->_ShadowImage = shadow->gameObject();
         ship->_SunkImage = wreck->gameObject();
@@ -212,7 +189,7 @@ protected:
         subs_.Add(MatchController::OnMatchStart, [this] { Show(true); });
         subs_.Add(MatchController::OnSwitchTurn, [this](Player* p) { Show(p == local.Get()); });
         subs_.Add(MatchController::OnMatchOver, [this] {
-            if (Text* t = label.Get()) t->SetText("");
+            if (Text* t = label.Get()) t->gameObject()->SetActive(false);
         });
     }
     void OnDisable() override { subs_.Clear(); }
@@ -220,7 +197,10 @@ protected:
 private:
     void Show(bool mine) {
         if (Text* t = label.Get()) {
-            t->SetText(mine ? "Your turn: fire at the enemy fleet" : "Enemy's turn: your fleet");
+            t->gameObject()->SetActive(true);
+            auto* code = t->GetComponent<Orvanta::SetText>();
+            if (!code) code = Orvanta::SetText::Attach(t, "");
+            code->SetTextCode(mine ? "match_turn_fire" : "match_turn_enemy");
             t->SetColor(mine ? GOLD : INK);
         }
         if (GameObject* g = playerOnly.Get()) g->SetActive(mine);
@@ -233,30 +213,117 @@ GameObject* ResultBanner(World& w, const char* name, const std::string& title, c
     GameObject* root = Node(w, name, nullptr, {0, BOARD_Y}, {4.8f, 2.9f});
     Image* panel = Picture(w, "Panel", root, "Match/Panel", {0, 0}, {4.8f, 2.9f}, 20, true);
     panel->SetPreserveAspect(false);
-    Text* t = Label(w, "Title", root, title, {0, 0.8f}, {4.4f, 0.8f}, 0.62f, 21);
+    Text* t = Localized(Label(w, "Title", root, "", {0, 0.8f}, {4.4f, 0.8f}, 0.62f, 21), title);
     t->SetColor(titleColor);
     t->SetBold(true);
-    Label(w, "Line", root, line, {0, 0.1f}, {4.4f, 0.5f}, 0.3f, 21);
+    Localized(Label(w, "Line", root, "", {0, 0.1f}, {4.4f, 0.5f}, 0.3f, 21), line);
     Image* button = Picture(w, "PlayAgain", root, "Match/Button", {0, -0.75f}, {2.6f, 0.8f}, 21, true);
     button->SetPreserveAspect(false);
     auto* b = button->gameObject()->AddComponent<engine::Button>();
     b->onClick.Subscribe(std::move(playAgain));
-    Label(w, "PlayAgainText", button->gameObject(), "Play again", {0, 0}, {2.4f, 0.6f}, 0.34f, 22)->SetBold(true);
+    Localized(Label(w, "PlayAgainText", button->gameObject(), "", {0, 0}, {2.4f, 0.6f}, 0.34f, 22), "button_play_again")
+        ->SetBold(true);
+    root->SetActive(false);
+    return root;
+}
+
+// One power-up button: its icon, the price on a coin badge, the marker while it is in use and the
+// tutorial's glow; the advertisement badges of a rewarded button.
+PowerUp* PowerUpButton(World& w, GameObject* parent, AttackType type, const std::string& icon, const std::string& name,
+                       float x, bool rewarded) {
+    GameObject* root = Node(w, "PowerUp", parent, {x, 0}, {1.65f, 1.3f});
+    auto* power = root->AddComponent<PowerUp>();
+    power->_Kelvast_AttackType = type;
+    power->RewardedAdd = rewarded;
+    power->_AvailableColor = INK;
+    power->_UnavailableColor = CORAL;
+    Image* glow = Picture(w, "Glow", root, "Match/Glow", {0, 0}, {1.85f, 1.5f}, 10);
+    glow->SetPreserveAspect(false);
+    power->_GlowEffect = glow->gameObject();
+    Image* back = Picture(w, "Back", root, "Match/Panel", {0, 0}, {1.65f, 1.3f}, 11, true);
+    back->SetPreserveAspect(false);
+    auto* button = root->AddComponent<engine::Button>();
+    button->targetGraphic = back;
+    button->pressedScale = 0.94f;
+    power->button = button;
+    Picture(w, "Icon", root, icon, {0, 0.22f}, {0.62f, 0.62f}, 12);
+    Text* title = Localized(Label(w, "Name", root, "", {0, -0.17f}, {1.55f, 0.26f}, 0.17f, 12), name);
+    title->SetBold(true);
+    title->SetWrap(false);  // a longer name in another language runs into the frame rather than off it
+    GameObject* frame = Node(w, "CoinFrame", root, {0, -0.44f}, {1.2f, 0.3f});
+    Image* pill = Picture(w, "Pill", frame, "", {0, 0}, {1.2f, 0.3f}, 12);
+    pill->SetColor(Color::Hex(0x0B2545, 0.85f));
+    pill->SetCornerRadius(0.15f);
+    Picture(w, "Coin", frame, "Match/Coin", {-0.4f, 0}, {0.24f, 0.24f}, 13);
+    Text* price = Label(w, "Price", frame, "", {0.12f, 0}, {0.8f, 0.28f}, 0.2f, 13);
+    price->SetBold(true);
+    power->_PriceText = price;
+    power->_CoinFrame = frame;
+    Text* ad = Label(w, "AdIcon", root, "AD", {0, -0.44f}, {1.2f, 0.3f}, 0.22f, 13);
+    ad->SetColor(GOLD);
+    ad->SetBold(true);
+    power->_AddIcon = ad->gameObject();
+    power->_LoadingRewardedIcon = Label(w, "Loading", root, "...", {0, -0.44f}, {1.2f, 0.3f}, 0.22f, 13)->gameObject();
+    ad->gameObject()->SetActive(false);
+    power->_LoadingRewardedIcon->SetActive(false);
+    Image* selected = Picture(w, "Selected", root, "Match/Glow", {0, 0}, {1.75f, 1.4f}, 14);
+    selected->SetPreserveAspect(false);
+    selected->SetColor(Color::Hex(0x4CE0D2));
+    power->_Selected = selected->gameObject();
+    return power;
+}
+
+// The radar sweep over the board the player shoots at, turning for its whole life.
+Template RadarTemplate() {
+    return [](GameObject* parent) {
+        World& w = World::Get();
+        GameObject* g = w.CreateUI("Radar", parent);
+        auto* radar = g->AddComponent<RadarEffect>();
+        Image* sweep = Picture(w, "Sweep", g, "Match/Radar", {0, BOARD_Y}, {5.2f, 5.2f}, 8);
+        radar->transformToCenter.push_back(sweep->gameObject());
+        engine::Tween::Rotate(sweep->gameObject(), -720.f, radar->_LifeTime).SetEase(engine::Ease::Linear);
+        return g;
+    };
+}
+
+// The coin shop, a plain panel for now: the balance and a way back.
+GameObject* CoinShopPanel(World& w, Ref<GameManager> manager) {
+    GameObject* root = Node(w, "CoinShop", nullptr, {0, 0}, {6, 10});
+    Image* dim = Picture(w, "Dim", root, "", {0, 0}, {6, 10}, 30, true);  // takes the touches behind it
+    dim->SetColor({0, 0, 0, 0.55f});
+    Image* panel = Picture(w, "Panel", root, "Match/Panel", {0, BOARD_Y}, {4.8f, 3.4f}, 31, true);
+    panel->SetPreserveAspect(false);
+    Text* title = Localized(Label(w, "Title", root, "", {0, BOARD_Y + 1.1f}, {4.4f, 0.7f}, 0.5f, 32), "shop_title");
+    title->SetColor(GOLD);
+    title->SetBold(true);
+    Localized(Label(w, "Line", root, "", {0, BOARD_Y + 0.45f}, {4.4f, 0.4f}, 0.24f, 32), "shop_not_enough_for_powerup");
+    Localized(Label(w, "Line2", root, "", {0, BOARD_Y + 0.08f}, {4.4f, 0.4f}, 0.24f, 32), "shop_sink_to_earn");
+    GameObject* balance = Node(w, "Balance", root, {0, BOARD_Y - 0.45f}, {2, 0.45f});
+    Picture(w, "Coin", balance, "Match/Coin", {-0.45f, 0}, {0.36f, 0.36f}, 32);
+    auto* counter = balance->AddComponent<PlainCoinCounter>();
+    counter->_CoinText = Label(w, "Coins", balance, "", {0.2f, 0}, {1.2f, 0.42f}, 0.32f, 32);
+    counter->_CoinText->SetBold(true);
+    engine::Button* close = PillButton(w, "Close", root, "", {0, BOARD_Y - 1.2f}, {2.8f, 0.7f}, 32, [manager] {
+        if (GameManager* gm = manager.Get()) gm->CloseShop();
+    });
+    LocalizedCaption(close, "shop_back_to_match");
     root->SetActive(false);
     return root;
 }
 
 }  // namespace
 
-void BuildMatchScene(World& world) {
+MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObjects&)> playAgain) {
     MatchObjects m;
     {
         World::BuildScope scope(world);
+        GameServices::Install(world);
         auto* cam = world.Create("Main Camera")->AddComponent<engine::Camera>();
         cam->orthographicSize = 5;
-        cam->backgroundColor = Color::Hex(0x0B2545);
+        cam->backgroundColor = SEA;
 
         m = MatchSetup::Build(world);
+        PlainCoinCounter::InstallMatchHooks();
         GameObject* root = m.matchRoot.Get();
 
         // Boards: the player's (the computer's hidden fleet) in view, the computer's off to the right.
@@ -286,6 +353,7 @@ void BuildMatchScene(World& world) {
         Image* timer = Picture(world, "Timer", header, "Match/TimerFill", {-0.45f, -0.25f}, {2.3f, 0.24f}, 12);
         timer->SetPreserveAspect(false);
         timer->SetFillMethod(engine::FillMethod::Horizontal);
+        GameServices::AddLanguageButton(world, header, {0.98f, 0.3f}, {0.56f, 0.4f}, 0.2f, 11);
         // Each participant's ship picture slides with its board; at rest it sits at the header's right.
         GameObject* localShip = Node(world, "LocalShipAvatar", root, {0, 4.15f});
         GameObject* aiShip = Node(world, "AIShipAvatar", root, {8, 4.15f});
@@ -311,7 +379,8 @@ void BuildMatchScene(World& world) {
         counts->Ship_x3 = IconTemplate(3);
         counts->Ship_x4 = IconTemplate(4);
         turn->playerOnly =
-            Label(world, "IconsCaption", root, "Enemy ships afloat", {0, -3.2f}, {5.4f, 0.35f}, 0.22f, 11)->gameObject();
+            Localized(Label(world, "IconsCaption", root, "", {0, -3.2f}, {5.4f, 0.35f}, 0.22f, 11), "match_ships_afloat")
+                ->gameObject();
 
         // Animations: the two boards and ship pictures, the flying attacks.
         MatchAnimations* anim = m.animations.Get();
@@ -327,23 +396,47 @@ void BuildMatchScene(World& world) {
         veil->SetColor({0, 0, 0, 0});
         anim->_AttomicVeil = veil->gameObject();
 
-        // The result banners, and a new match from them.
-        GameManager* gm = m.gameManager.Get();
-        Ref<GameObject> matchRoot = m.matchRoot;
-        Ref<GridPrematch> placement = m.placement;
-        Ref<GameManager> manager = gm;
-        auto playAgain = [matchRoot, placement, manager] {
-            if (!matchRoot || !placement || !manager) return;
-            MatchSetup::DealRandomFleets(*placement);
-            DataAccess::GenerateNewRandomOpponent();
-            matchRoot->SetActive(false);
-            manager->ChangeLayer(Kelvast_Layer::Game);  // hides the banners, shows the match layer: a new match
-        };
-        gm->WinWindow = ResultBanner(world, "WinWindow", "VICTORY", "You sank the whole enemy fleet", GOLD, playAgain);
-        gm->LoseWindow =
-            ResultBanner(world, "LoseWindow", "DEFEAT", "Your fleet was sunk", Color::Hex(0xEE6C4D), playAgain);
-    }
+        // Power-ups: three coin buttons under the icons, slid away during the computer's turns.
+        GameObject* powerUps = Node(world, "PowerUps", root, {0, -4.15f});
+        PowerUpButton(world, powerUps, AttackType::ATOMIC, "Match/AtomicBomb", "powerup_atomic_bomb", -1.8f, false);
+        PowerUpButton(world, powerUps, AttackType::SHIELD, "Match/Shield", "powerup_shield", 0, false);
+        PowerUpButton(world, powerUps, AttackType::RADAR, "Match/Radar", "powerup_radar", 1.8f, false);
+        anim->_PowerUps = powerUps;
+        m.localPlayer->Radar_Prefab = RadarTemplate();
 
+        // The balance, beside the icons' caption.
+        GameObject* coins = Node(world, "Coins", root, {2.05f, -3.2f}, {1.3f, 0.4f});
+        Image* coinPill = Picture(world, "Pill", coins, "", {0, 0}, {1.3f, 0.4f}, 10);
+        coinPill->SetColor(Color::Hex(0x13315C));
+        coinPill->SetCornerRadius(0.2f);
+        Picture(world, "Coin", coins, "Match/Coin", {-0.43f, 0}, {0.3f, 0.3f}, 11);
+        auto* counter = coins->AddComponent<PlainCoinCounter>();
+        counter->_CoinText = Label(world, "Amount", coins, "", {0.15f, 0}, {0.9f, 0.36f}, 0.24f, 11);
+        counter->_CoinText->SetBold(true);
+        counter->_CoinText->SetColor(GOLD);
+
+        // The result banners, and what follows them.
+        GameManager* gm = m.gameManager.Get();
+        Ref<GameManager> manager = gm;
+        MatchObjects objects = m;
+        auto again = [playAgain, objects] { playAgain(objects); };
+        gm->WinWindow = ResultBanner(world, "WinWindow", "win_title", "win_message", GOLD, again);
+        gm->LoseWindow = ResultBanner(world, "LoseWindow", "lose_title", "lose_message", CORAL, again);
+        gm->coinShopPopup = CoinShopPanel(world, manager);
+    }
+    return m;
+}
+
+void BuildMatchScene(World& world) {
+    // "Play again" deals new fleets and starts the next match at once.
+    auto playAgain = [](const MatchObjects& m) {
+        if (!m.matchRoot || !m.placement || !m.gameManager) return;
+        MatchSetup::DealRandomFleets(*m.placement);
+        DataAccess::GenerateNewRandomOpponent();
+        m.matchRoot->SetActive(false);
+        m.gameManager->ChangeLayer(Kelvast_Layer::Game);  // hides the banners, shows the match layer: a new match
+    };
+    MatchObjects m = BuildMatchScreen(world, playAgain);
     MatchSetup::DealRandomFleets(*m.placement);
     DataAccess::GenerateNewRandomOpponent();
     m.gameManager->ChangeLayer(Kelvast_Layer::Game);

@@ -1,8 +1,17 @@
 #pragma once
-// The match screen: the header of whoever plays, the board being shot at, the remaining-ships icons
-// and the result banner, in world space under the main camera. A match starts as soon as the scene runs.
+// The match screen: the header of whoever plays, the board being shot at, the remaining-ships icons,
+// the power-up buttons and the balance, the result banners and the coin shop, in world space under the
+// main camera.
+#include <functional>
+
+#include "match/MatchSetup.h"
+
 namespace engine {
 class World;
 }
 
+// Builds the screen with the match layer inactive; `playAgain` is what the result banners' button does.
+Kelvast::MatchObjects BuildMatchScreen(engine::World& world,
+                                       std::function<void(const Kelvast::MatchObjects&)> playAgain);
+// The "Match" scene: a match with random fleets starts at once, and "Play again" starts the next one.
 void BuildMatchScene(engine::World& world);

@@ -3,9 +3,11 @@
 
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/MatchScene.h"
+#include "app/scenes/PlacementScene.h"
 #include "engine/SceneManager.h"
 
 void RegisterScenes() {
     engine::SceneManager::Register("Demo", BuildDemoScene);
     engine::SceneManager::Register("Match", BuildMatchScene);
+    engine::SceneManager::Register("Placement", BuildPlacementScene);
 }

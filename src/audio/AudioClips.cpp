@@ -1,0 +1,49 @@
+#include "audio/AudioClips.h"
+
+#include <map>
+#include <set>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace Orvanta {
+
+namespace {
+
+struct Cache {
+    std::map<std::string, engine::AudioClipPtr, std::less<>> clips;
+    std::set<std::string, std::less<>> reported;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+}  // namespace
+
+engine::AudioClipPtr AudioClips::TryLoad(const std::string& path) {
+    Cache& cache = TheCache();
+    if (auto it = cache.clips.find(path); it != cache.clips.end()) return it->second;
+    // A probe first: a missing file is an answer here, not an error of the resource loader.
+    if (path.empty() || !engine::Resources::Resolve(path)) return nullptr;
+    auto bytes = engine::Resources::LoadBytes(path);
+    if (!bytes) return nullptr;
+    engine::AudioClipPtr clip = engine::AudioClip::LoadWav(*bytes, path);
+    if (clip) cache.clips.emplace(path, clip);  // misses are not kept: a file may appear later
+    return clip;
+}
+
+engine::AudioClipPtr AudioClips::Load(const std::string& path) {
+    engine::AudioClipPtr clip = TryLoad(path);
+    if (!clip && TheCache().reported.insert(path).second)
+        engine::Log::Warning("[AudioClips] WARNING: no sound '" + path + "'");
+    return clip;
+}
+
+void AudioClips::ClearCache() {
+    TheCache().clips.clear();
+    TheCache().reported.clear();
+}
+
+}  // namespace Orvanta

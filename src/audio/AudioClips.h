@@ -1,0 +1,20 @@
+#pragma once
+// Sound clips by resource path ("Sounds/missClip"): WAV files under the asset roots, decoded once and
+// kept for the run. A path that names no sound reads as null, logged once per path.
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace Orvanta {
+
+class AudioClips {
+public:
+    // The clip, or null with the warning "[AudioClips] WARNING: no sound '<path>'" (once per path).
+    static engine::AudioClipPtr Load(const std::string& path);
+    // The same without the warning: for callers that look in several places.
+    static engine::AudioClipPtr TryLoad(const std::string& path);
+    // Forgets the decoded clips (tests that change the asset roots).
+    static void ClearCache();
+};
+
+}  // namespace Orvanta
