@@ -67,11 +67,14 @@ void PlayMatches(benchmark::State& state, float dt, AIMatchBehaviour behaviour) 
     DataAccess::ResetRunState();
 }
 
-void BM_Match_Frame30(benchmark::State& state) { PlayMatches(state, 1.f / 30, AIMatchBehaviour::CloseDefeat); }
-void BM_Match_Frame30_SmartBlinded(benchmark::State& state) { PlayMatches(state, 1.f / 30, AIMatchBehaviour::SmartBlinded); }
+// One whole match per behaviour at the game's own frame of 1/30 s, and at a coarse 250 ms frame.
+void BM_Match_Frame30(benchmark::State& state) {
+    const auto behaviour = static_cast<AIMatchBehaviour>(state.range(0));
+    PlayMatches(state, 1.f / 30, behaviour);
+    state.SetLabel(AIMatchBehaviourName(behaviour));
+}
 void BM_Match_Frame250ms(benchmark::State& state) { PlayMatches(state, 0.25f, AIMatchBehaviour::CloseDefeat); }
-BENCHMARK(BM_Match_Frame30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Match_Frame30_SmartBlinded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Match_Frame30)->DenseRange(0, AI_MATCH_BEHAVIOUR_COUNT - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Match_Frame250ms)->Unit(benchmark::kMillisecond);
 
 // A board half played: a standard fleet, 45 squares shot, two ships hit.
@@ -126,10 +129,22 @@ void BM_Board_SnapshotAndQuery(benchmark::State& state) {
     MatchSetup::DealRandomFleets(*m.placement);
     m.matchRoot->SetActive(true);
     eng.Step(1.f / 30);
-    for (auto _ : state) benchmark::DoNotOptimize(m.aiBoard->GeEficientTargetBombAttack());
+    const int which = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        switch (which) {
+            case 0: benchmark::DoNotOptimize(m.aiBoard->Snapshot()); break;
+            case 1: benchmark::DoNotOptimize(m.aiBoard->GetRevealedCount()); break;
+            case 2: benchmark::DoNotOptimize(m.aiBoard->GetSunkShips()); break;
+            case 3: benchmark::DoNotOptimize(m.aiBoard->GetRandomUnrevealedSquare()); break;
+            default: benchmark::DoNotOptimize(m.aiBoard->GeEficientTargetBombAttack()); break;
+        }
+    }
+    static const char* const names[] = {"Snapshot", "GetRevealedCount", "GetSunkShips", "GetRandomUnrevealedSquare",
+                                        "GeEficientTargetBombAttack"};
+    state.SetLabel(names[which]);
     DataAccess::ResetRunState();
 }
-BENCHMARK(BM_Board_SnapshotAndQuery);
+BENCHMARK(BM_Board_SnapshotAndQuery)->DenseRange(0, 4);
 
 void BM_Fleet_RandomFull(benchmark::State& state) {
     engine::World world;

@@ -67,6 +67,7 @@ void AIPlayer::MakeAttack(Square* target, bool bomb) {
     MatchAnimations* anim = MatchAnimations::Instance();
 
     if (bomb) {
+        ++bombsFired;
         target->SetBombTargeting(true);
         auto land = [self, aim] {
             AIPlayer* me = self.Get();

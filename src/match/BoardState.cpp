@@ -33,9 +33,10 @@ std::optional<Vec2Int> RandomMatching(const BoardState& b, Pred pred) {
     return std::nullopt;
 }
 
-bool Unrevealed(const BoardState& b, int i) { return !b.revealed[size_t(i)]; }
-bool UnrevealedWater(const BoardState& b, int i) { return !b.revealed[size_t(i)] && !b.occupied[size_t(i)]; }
-bool UnrevealedOccupied(const BoardState& b, int i) { return !b.revealed[size_t(i)] && b.occupied[size_t(i)]; }
+// Function objects rather than functions, so that the scans inline them.
+constexpr auto Unrevealed = [](const BoardState& b, int i) { return !b.revealed[size_t(i)]; };
+constexpr auto UnrevealedWater = [](const BoardState& b, int i) { return !b.revealed[size_t(i)] && !b.occupied[size_t(i)]; };
+constexpr auto UnrevealedOccupied = [](const BoardState& b, int i) { return !b.revealed[size_t(i)] && b.occupied[size_t(i)]; };
 
 }  // namespace
 

@@ -95,6 +95,7 @@ void LocalPlayer::NormalAttack(Square* square) {
 void LocalPlayer::BombAttack(Square* square) {
     if (!square) return;
     ++shotsFired;
+    ++bombsFired;
     OnBombUsed.Invoke();
     square->SetBombTargeting(true);
     engine::Ref<LocalPlayer> self(this);

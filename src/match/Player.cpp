@@ -28,6 +28,7 @@ void Player::Initialize(ShipDataList shipsData, const UserInfo& user) {
     _User = user;
     _shipsData = shipsData;
     shotsFired = 0;
+    bombsFired = 0;
     // A match that ended on an attack (the last ship sunk by a bomb) left this set; the new match
     // starts with nothing in flight.
     _isAnimatingAttack = false;

@@ -43,6 +43,8 @@ public:
     float timerFill = 1.f;
     // Shots launched in the current match (a bomb counts once); read by tools and tests.
     int shotsFired = 0;
+    // Atomic bombs among them.
+    int bombsFired = 0;
 
     virtual void Initialize(ShipDataList shipsData, const UserInfo& user);
     // Another shot after a hit: a fresh full turn time and a new timer.

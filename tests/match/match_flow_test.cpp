@@ -172,7 +172,32 @@ TEST_F(MatchFlow, TheComputerDoesNotShootAgainAfterTheHitThatWinsTheMatch) {
     StepSeconds(10.f);
     EXPECT_EQ(ai().shotsFired, shots);
     EXPECT_EQ(shots, 1);
+    int thoughts = 0;
+    for (const auto& e : log.Entries()) thoughts += e.text.find("CurrentBehaviour: ") != std::string::npos;
+    EXPECT_EQ(thoughts, 1) << "the winning hit is not followed by another round of thinking";
     EXPECT_EQ(engine::Prefs::GetInt(DataAccess::DEFEATS), 1);
+}
+
+TEST_F(MatchFlow, IdentifiersOutsideTheCataloguesPlayAsItemZero) {
+    // A store written by another build, and an opponent drawn from a larger catalogue.
+    engine::Prefs::SetInt(DataAccess::PP_Avatar, 77);
+    engine::Prefs::SetInt(DataAccess::PP_Ship, -5);
+    engine::LogCapture log;
+    StartStandardMatch();
+    const Kelvast::AvatarInfo* avatar0 = DataAccess::AvatarItemAt(0);
+    const Kelvast::ShipInfo* ship0 = DataAccess::ShipItemAt(0);
+    ASSERT_TRUE(avatar0 && ship0);
+    EXPECT_EQ(local()._User->AvatarID, 0);
+    EXPECT_EQ(local()._User->AvatarShipID, 0);
+    EXPECT_EQ(local()._avatarSprite, avatar0->Sprite);
+    EXPECT_EQ(local()._ShipAvatarSprite, ship0->Sprite);
+    ai().Initialize(DataAccess::LocalPlayerShips(), Kelvast::UserInfo("Stranger", 1000, 1000));
+    EXPECT_EQ(ai()._avatarSprite, avatar0->Sprite);
+    EXPECT_EQ(ai()._ShipAvatarSprite, ship0->Sprite);
+    EXPECT_GE(log.Count(engine::LogLevel::Warning), 4);
+    // The match plays on: the player's aircraft is that of ship skin 0.
+    EXPECT_TRUE(Shoot(5, 5));
+    EXPECT_TRUE(P(5, 5).isRevealed);
 }
 
 TEST_F(MatchFlow, AComputerBombIsAbsorbedByAShieldThatThenFallsAndNeverGivesAnotherShot) {

@@ -4,10 +4,14 @@
 //   kelvast-sim [--matches N] [--behaviour NAME|auto] [--player random|hunt] [--seed S]
 //               [--data-dir DIR] [--frame SECONDS] [--time-scale X] [--json]
 //               [--powerups [--coins N]]
+//   kelvast-sim --all [--matches N] [--seed S] [--frame SECONDS] [--json] [--powerups [--coins N]]
 //
 // With --powerups the player bot also buys power-ups (a random affordable one at the start of about a
 // third of its turns) with the coins it is given (--coins, 1000 by default, at the start of the run)
 // and the sink rewards it earns; the uses of each are printed.
+//
+// --all plays N matches of each of the five behaviours against each bot, every run on a fresh in-memory
+// store and the same seed, and prints one table.
 //
 // Every finished match is recorded in the stored statistics like any other, so "auto" (the behaviour
 // the game would choose from the record) follows the record as it grows during the run.
@@ -52,6 +56,7 @@ struct Options {
     float frame = 0.1f;
     float timeScale = 1.f;
     bool json = false;
+    bool all = false;
     bool powerups = false;
     int coins = 1000;
 };
@@ -62,8 +67,21 @@ struct MatchResult {
     int playerShots = 0;
     int computerShots = 0;
     int winnerShipsLeft = 0;
+    int computerBombs = 0;
+    bool waterGone = false;  // the computer's board ran out of unrevealed water before the end
     double gameSeconds = 0;
     std::string behaviour;
+};
+
+struct Summary {
+    int played = 0, finished = 0, playerWins = 0, computerWins = 0;
+    std::vector<int> playerShots, computerShots;
+    std::map<int, int> shipsLeft;
+    std::map<std::string, int> behaviours;
+    double meanSeconds = 0, msPerMatch = 0, bombsPerMatch = 0;
+    int waterGone = 0, computerWinsAfterWaterGone = 0;
+    // With --powerups: what the player bought over the run, and its balance before and after.
+    int atomicBombUsed = 0, shieldUsed = 0, radarUsed = 0, coinsStart = 0, coinsEnd = 0;
 };
 
 void Usage() {
@@ -71,7 +89,8 @@ void Usage() {
                  "usage: kelvast-sim [--matches N] [--behaviour PassiveRandom|PassiveDefeat|CloseDefeat|"
                  "CloseVictory|SmartBlinded|auto]\n"
                  "                   [--player random|hunt] [--seed S] [--data-dir DIR] [--frame SECONDS]\n"
-                 "                   [--time-scale X] [--json] [--powerups [--coins N]]\n");
+                 "                   [--time-scale X] [--json] [--powerups [--coins N]]\n"
+                 "       kelvast-sim --all [--matches N] [--seed S] [--frame SECONDS] [--json] [--powerups [--coins N]]\n");
 }
 
 bool ParseBehaviour(const std::string& name, std::optional<AIMatchBehaviour>& out) {
@@ -102,6 +121,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         const char* v = nullptr;
         if (a == "--json") {
             o.json = true;
+        } else if (a == "--all") {
+            o.all = true;
         } else if (a == "--powerups") {
             o.powerups = true;
         } else if (a == "--coins") {
@@ -165,30 +186,14 @@ double Median(std::vector<int> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options opt;
-    if (!ParseArgs(argc, argv, opt)) {
-        Usage();
-        return 2;
-    }
-    std::optional<AIMatchBehaviour> forced;
-    if (!ParseBehaviour(opt.behaviour, forced)) {
-        std::fprintf(stderr, "kelvast-sim: unknown behaviour %s\n", opt.behaviour.c_str());
-        return 2;
-    }
-    sim::BotKind bot;
-    if (!sim::ParseBotKind(opt.player, bot)) {
-        std::fprintf(stderr, "kelvast-sim: unknown player bot %s (random or hunt)\n", opt.player.c_str());
-        return 2;
-    }
-
-    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+// Plays opt.matches matches on a fresh engine and store; `forced` overrides the behaviour the record
+// would choose.
+Summary Run(const Options& opt, std::optional<AIMatchBehaviour> forced, sim::BotKind bot) {
     engine::EngineConfig config;
     config.dataDir = opt.dataDir;
     config.seed = opt.seed ? opt.seed : 1;
     config.inMemoryPrefs = opt.dataDir.empty();
+    DataAccess::ResetRunState();
     engine::Engine eng(config);
     eng.renderEnabled = false;
     engine::Time::SetTimeScale(opt.timeScale);
@@ -234,7 +239,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < opt.matches; ++i) {
         if (!MatchSetup::DealRandomFleets(*m.placement)) {
             std::fprintf(stderr, "kelvast-sim: no fleet could be laid out\n");
-            return 1;
+            std::exit(1);
         }
         DataAccess::GenerateNewRandomOpponent();
         started = over = false;
@@ -249,11 +254,13 @@ int main(int argc, char** argv) {
                 r.behaviour = AIMatchBehaviourName(m.aiPlayer->AIBehaviour());
                 behaviourSet = true;
             }
+            if (started && !over && !r.waterGone && !m.aiBoard->AnyUnoccupiedUnreveiled()) r.waterGone = true;
         }
         r.finished = over;
         r.playerWon = m.controller->LocalWinner;
         r.playerShots = m.localPlayer->shotsFired;
         r.computerShots = m.aiPlayer->shotsFired;
+        r.computerBombs = m.aiPlayer->bombsFired;
         r.winnerShipsLeft = ShipsAfloat(r.playerWon ? m.aiBoard.Get() : m.localBoard.Get());
         r.gameSeconds = endTime - startTime;
         results.push_back(r);
@@ -263,80 +270,172 @@ int main(int argc, char** argv) {
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     engine::Prefs::Save();
+    engine::Time::SetTimeScale(1.f);
 
-    int finished = 0, playerWins = 0, computerWins = 0;
-    std::vector<int> playerShots, computerShots;
-    std::map<int, int> shipsLeft;
-    std::map<std::string, int> behaviours;
-    double gameSeconds = 0;
+    Summary s;
+    s.played = static_cast<int>(results.size());
+    s.atomicBombUsed = m.controller->atomicBombUsed;
+    s.shieldUsed = m.controller->shieldUsed;
+    s.radarUsed = m.controller->radarUsed;
+    s.coinsStart = coinsAtStart;
+    s.coinsEnd = DataAccess::CurrentCoins();
+    double gameSeconds = 0, bombs = 0;
     for (const MatchResult& r : results) {
         if (!r.finished) continue;
-        ++finished;
-        (r.playerWon ? playerWins : computerWins)++;
-        playerShots.push_back(r.playerShots);
-        computerShots.push_back(r.computerShots);
-        shipsLeft[r.winnerShipsLeft]++;
-        behaviours[r.behaviour]++;
+        ++s.finished;
+        (r.playerWon ? s.playerWins : s.computerWins)++;
+        s.playerShots.push_back(r.playerShots);
+        s.computerShots.push_back(r.computerShots);
+        s.shipsLeft[r.winnerShipsLeft]++;
+        s.behaviours[r.behaviour]++;
         gameSeconds += r.gameSeconds;
-    }
-    const double meanSeconds = finished ? gameSeconds / finished : 0;
-    const double msPerMatch = wallMs / static_cast<double>(results.size());
-
-    if (opt.json) {
-        engine::Json j;
-        j["matches"] = finished;
-        j["unfinished"] = static_cast<int>(results.size()) - finished;
-        j["player_wins"] = playerWins;
-        j["computer_wins"] = computerWins;
-        engine::Json left = engine::Json::object();
-        for (auto& [count, n] : shipsLeft) left[std::to_string(count)] = n;
-        j["winner_ships_left"] = left;
-        j["mean_game_seconds"] = meanSeconds;
-        j["wall_ms_per_match"] = msPerMatch;
-        j["player_shots_mean"] = Mean(playerShots);
-        j["player_shots_median"] = Median(playerShots);
-        j["computer_shots_mean"] = Mean(computerShots);
-        j["computer_shots_median"] = Median(computerShots);
-        engine::Json bj = engine::Json::object();
-        for (auto& [name, n] : behaviours) bj[name] = n;
-        j["behaviours"] = bj;
-        j["bot"] = opt.player;
-        j["seed"] = config.seed;
-        j["frame"] = opt.frame;
-        if (opt.powerups) {
-            engine::Json pj;
-            pj["atomic_bomb"] = m.controller->atomicBombUsed;
-            pj["shield"] = m.controller->shieldUsed;
-            pj["radar"] = m.controller->radarUsed;
-            j["powerups_used"] = pj;
-            j["coins_start"] = coinsAtStart;
-            j["coins_end"] = DataAccess::CurrentCoins();
+        bombs += r.computerBombs;
+        if (r.waterGone) {
+            ++s.waterGone;
+            if (!r.playerWon) ++s.computerWinsAfterWaterGone;
         }
-        std::printf("%s\n", j.dump().c_str());
-        return 0;
     }
+    s.meanSeconds = s.finished ? gameSeconds / s.finished : 0;
+    s.bombsPerMatch = s.finished ? bombs / s.finished : 0;
+    s.msPerMatch = wallMs / static_cast<double>(std::max<size_t>(results.size(), 1));
+    DataAccess::ResetRunState();
+    return s;
+}
 
-    std::printf("kelvast-sim: %d matches, behaviour %s, player bot %s, seed %u, frame %.4g s x%.3g\n",
-                static_cast<int>(results.size()), opt.behaviour.c_str(), opt.player.c_str(), config.seed, opt.frame,
-                opt.timeScale);
-    std::printf("  finished           %d (unfinished %d)\n", finished, static_cast<int>(results.size()) - finished);
-    std::printf("  player wins        %d (%.1f %%)\n", playerWins, finished ? 100.0 * playerWins / finished : 0.0);
-    std::printf("  computer wins      %d (%.1f %%)\n", computerWins, finished ? 100.0 * computerWins / finished : 0.0);
-    std::printf("  player shots       mean %.1f, median %.1f\n", Mean(playerShots), Median(playerShots));
-    std::printf("  computer shots     mean %.1f, median %.1f\n", Mean(computerShots), Median(computerShots));
+double Percent(int part, int whole) { return whole ? 100.0 * part / whole : 0.0; }
+
+engine::Json ToJson(const Summary& s, const std::string& bot, const Options& opt) {
+    engine::Json j;
+    j["matches"] = s.finished;
+    j["unfinished"] = s.played - s.finished;
+    j["player_wins"] = s.playerWins;
+    j["computer_wins"] = s.computerWins;
+    engine::Json left = engine::Json::object();
+    for (auto& [count, n] : s.shipsLeft) left[std::to_string(count)] = n;
+    j["winner_ships_left"] = left;
+    j["mean_game_seconds"] = s.meanSeconds;
+    j["wall_ms_per_match"] = s.msPerMatch;
+    j["player_shots_mean"] = Mean(s.playerShots);
+    j["player_shots_median"] = Median(s.playerShots);
+    j["computer_shots_mean"] = Mean(s.computerShots);
+    j["computer_shots_median"] = Median(s.computerShots);
+    j["computer_bombs_mean"] = s.bombsPerMatch;
+    j["computer_water_gone"] = s.waterGone;
+    j["computer_wins_after_water_gone"] = s.computerWinsAfterWaterGone;
+    engine::Json bj = engine::Json::object();
+    for (auto& [name, n] : s.behaviours) bj[name] = n;
+    j["behaviours"] = bj;
+    j["bot"] = bot;
+    j["seed"] = opt.seed ? opt.seed : 1;
+    j["frame"] = opt.frame;
+    if (opt.powerups) {
+        engine::Json pj;
+        pj["atomic_bomb"] = s.atomicBombUsed;
+        pj["shield"] = s.shieldUsed;
+        pj["radar"] = s.radarUsed;
+        j["powerups_used"] = pj;
+        j["coins_start"] = s.coinsStart;
+        j["coins_end"] = s.coinsEnd;
+    }
+    return j;
+}
+
+void PrintOne(const Summary& s, const Options& opt, bool forced) {
+    std::printf("kelvast-sim: %d matches, behaviour %s, player bot %s, seed %u, frame %.4g s x%.3g\n", s.played,
+                opt.behaviour.c_str(), opt.player.c_str(), opt.seed ? opt.seed : 1, opt.frame, opt.timeScale);
+    std::printf("  finished           %d (unfinished %d)\n", s.finished, s.played - s.finished);
+    std::printf("  player wins        %d (%.1f %%)\n", s.playerWins, Percent(s.playerWins, s.finished));
+    std::printf("  computer wins      %d (%.1f %%)\n", s.computerWins, Percent(s.computerWins, s.finished));
+    std::printf("  player shots       mean %.1f, median %.1f\n", Mean(s.playerShots), Median(s.playerShots));
+    std::printf("  computer shots     mean %.1f, median %.1f\n", Mean(s.computerShots), Median(s.computerShots));
+    std::printf("  computer bombs     %.2f per match\n", s.bombsPerMatch);
     std::printf("  winner ships left ");
-    for (auto& [count, n] : shipsLeft) std::printf(" %d:%d", count, n);
+    for (auto& [count, n] : s.shipsLeft) std::printf(" %d:%d", count, n);
     std::printf("\n");
-    if (behaviours.size() > 1 || !forced) {
+    std::printf("  water gone         %d matches ran the computer's board out of unrevealed water (computer won %d)\n",
+                s.waterGone, s.computerWinsAfterWaterGone);
+    if (s.behaviours.size() > 1 || !forced) {
         std::printf("  behaviours        ");
-        for (auto& [name, n] : behaviours) std::printf(" %s:%d", name.c_str(), n);
+        for (auto& [name, n] : s.behaviours) std::printf(" %s:%d", name.c_str(), n);
         std::printf("\n");
     }
     if (opt.powerups)
-        std::printf("  power-ups used     atomic bomb %d, shield %d, radar %d (coins %d -> %d)\n",
-                    m.controller->atomicBombUsed, m.controller->shieldUsed, m.controller->radarUsed, coinsAtStart,
-                    DataAccess::CurrentCoins());
-    std::printf("  mean match length  %.1f game seconds\n", meanSeconds);
-    std::printf("  wall time          %.2f ms per match\n", msPerMatch);
+        std::printf("  power-ups used     atomic bomb %d, shield %d, radar %d (coins %d -> %d)\n", s.atomicBombUsed,
+                    s.shieldUsed, s.radarUsed, s.coinsStart, s.coinsEnd);
+    std::printf("  mean match length  %.1f game seconds\n", s.meanSeconds);
+    std::printf("  wall time          %.2f ms per match\n", s.msPerMatch);
+}
+
+// Every behaviour against every bot, one line each.
+int RunAll(const Options& opt) {
+    engine::Json all = engine::Json::array();
+    if (!opt.json) {
+        std::printf("kelvast-sim --all: %d matches per line, seed %u, frame %.4g s\n", opt.matches,
+                    opt.seed ? opt.seed : 1, opt.frame);
+        std::printf("%-14s %-6s %7s %7s | %-52s | %6s %6s %6s %6s | %9s\n", "behaviour", "bot", "player", "comp.",
+                    "winner's ships left  1 2 3 4 5 6 7 8 9 10 (matches)", "shots", "shots", "bombs", "game", "water");
+        std::printf("%-14s %-6s %7s %7s | %-52s | %6s %6s %6s %6s | %9s\n", "", "", "wins %", "wins %", "",
+                    "player", "comp.", "comp.", "secs", "gone/CW");
+    }
+    for (const char* botName : {"random", "hunt"}) {
+        sim::BotKind bot;
+        sim::ParseBotKind(botName, bot);
+        for (int b = 0; b < AI_MATCH_BEHAVIOUR_COUNT; ++b) {
+            auto behaviour = static_cast<AIMatchBehaviour>(b);
+            Summary s = Run(opt, behaviour, bot);
+            if (opt.json) {
+                engine::Json j = ToJson(s, botName, opt);
+                j["behaviour"] = AIMatchBehaviourName(behaviour);
+                all.push_back(j);
+                continue;
+            }
+            std::string left;
+            for (int k = 1; k <= 10; ++k) {
+                auto it = s.shipsLeft.find(k);
+                left += " " + std::to_string(it == s.shipsLeft.end() ? 0 : it->second);
+            }
+            std::printf("%-14s %-6s %7.1f %7.1f | %-52s | %6.1f %6.1f %6.2f %6.0f | %4d/%-4d\n",
+                        AIMatchBehaviourName(behaviour), botName, Percent(s.playerWins, s.finished),
+                        Percent(s.computerWins, s.finished), left.c_str(), Mean(s.playerShots), Mean(s.computerShots),
+                        s.bombsPerMatch, s.meanSeconds, s.waterGone, s.computerWinsAfterWaterGone);
+            if (s.finished != s.played) std::printf("  (%d unfinished)\n", s.played - s.finished);
+        }
+    }
+    if (opt.json) std::printf("%s\n", all.dump().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!ParseArgs(argc, argv, opt)) {
+        Usage();
+        return 2;
+    }
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    if (opt.all) {
+        if (!opt.dataDir.empty()) {
+            std::fprintf(stderr, "kelvast-sim: --all plays on fresh in-memory stores; --data-dir does not apply\n");
+            return 2;
+        }
+        return RunAll(opt);
+    }
+    std::optional<AIMatchBehaviour> forced;
+    if (!ParseBehaviour(opt.behaviour, forced)) {
+        std::fprintf(stderr, "kelvast-sim: unknown behaviour %s\n", opt.behaviour.c_str());
+        return 2;
+    }
+    sim::BotKind bot;
+    if (!sim::ParseBotKind(opt.player, bot)) {
+        std::fprintf(stderr, "kelvast-sim: unknown player bot %s (random or hunt)\n", opt.player.c_str());
+        return 2;
+    }
+    Summary s = Run(opt, forced, bot);
+    if (opt.json) {
+        std::printf("%s\n", ToJson(s, opt.player, opt).dump().c_str());
+        return 0;
+    }
+    PrintOne(s, opt, forced.has_value());
     return 0;
 }
