@@ -50,9 +50,6 @@ using namespace scenekit;
 
 namespace {
 
-constexpr float CELL = 0.5f;
-constexpr float BOARD_Y = 0.3f;
-
 // An effect picture made under a square; with a lifetime it removes itself.
 Template Effect(std::string sprite, float size, int order, float lifetime = 0) {
     return [sprite, size, order, lifetime](GameObject* parent) {

@@ -29,9 +29,6 @@ using namespace scenekit;
 
 namespace {
 
-constexpr float CELL = 0.5f;
-constexpr float BOARD_Y = 0.3f;
-
 Template SquareTemplate() {
     return [](GameObject* parent) {
         World& w = World::Get();

@@ -19,6 +19,11 @@ inline const engine::Color GOLD = engine::Color::Hex(0xF6C344);
 inline const engine::Color CORAL = engine::Color::Hex(0xEE6C4D);
 inline const engine::Color SEA = engine::Color::Hex(0x0B2545);
 
+// The boards of both screens: squares of half a world unit, the board's centre a little above the
+// middle of the screen.
+constexpr float CELL = 0.5f;
+constexpr float BOARD_Y = 0.3f;
+
 inline engine::GameObject* Node(engine::World& w, const char* name, engine::GameObject* parent, engine::Vec2 at,
                                 engine::Vec2 size = {0, 0}) {
     engine::GameObject* g = w.CreateUI(name, parent);
