@@ -17,6 +17,8 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 echo "== valgrind on a headless match"
 valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
   ./build/kelvast-sim --matches 1 --behaviour CloseDefeat --player hunt --seed 7 >/dev/null
+valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
+  env KELVAST_LOG_ECHO=error ./build/kelvast --headless --frames 300 --data-dir "$(mktemp -d)" >/dev/null
 echo "valgrind: clean"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
