@@ -100,6 +100,7 @@ std::string Usage(const std::string& program) {
            "  --screenshot FILE     render the frames, write the 1080 x 1920 canvas as a PNG, exit\n"
            "                        (works without a display under SDL_VIDEODRIVER=dummy)\n"
            "  --remote-config FILE  remote configuration values from a JSON file\n"
+           "                        (default: remote_config.json in the data directory)\n"
            "  --scene NAME          the first scene (default: Placement)\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
