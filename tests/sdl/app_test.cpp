@@ -134,3 +134,36 @@ TEST(SdlApp, WithoutADisplayTheMessageNamesTheWaysOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The remote-configuration file reaches the economy table: its table is applied and kept as the last
+// good copy in the data folder; without the option, remote_config.json in the data folder is read.
+TEST(SdlApp, TheRemoteConfigFileReachesTheEconomyTable) {
+    std::string exe = Executable();
+    if (exe.empty()) GTEST_SKIP() << "kelvast is not built";
+    TempDir dir;
+    const std::string remote =
+        R"({"Economy": "{\"EconomyData\": {\"sinkShipReward\": {\"shipX1\": 77}}}"})";
+    auto keptReward = [&](const std::string& data) {
+        std::ifstream in(data + "/Economy.json");
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find("77") != std::string::npos;
+    };
+    std::string given = dir.Write("given.json", remote);
+    ASSERT_EQ(RunCommand(exe + " --headless --frames 5 --scene Match --remote-config " + given + " --data-dir " +
+                         dir.File("a")),
+              0);
+    EXPECT_TRUE(keptReward(dir.File("a")));
+
+    std::filesystem::create_directories(dir.File("b"));
+    dir.Write("b/remote_config.json", remote);
+    ASSERT_EQ(RunCommand(exe + " --headless --frames 5 --scene Match --data-dir " + dir.File("b")), 0);
+    EXPECT_TRUE(keptReward(dir.File("b")));
+
+    // No file at all: no remote value, nothing kept.
+    ASSERT_EQ(RunCommand(exe + " --headless --frames 5 --scene Match --data-dir " + dir.File("c")), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("c/Economy.json")));
+}
+
+}  // namespace
