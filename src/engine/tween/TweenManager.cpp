@@ -722,18 +722,26 @@ void TweenManager::GotoNode(uint32_t index, double t, bool andPlay) {
     Reclaim();
 }
 
-int TweenManager::KillAll(bool complete) {
+// Kills (completing first when asked) every live top-level tween the filter picks; callers hold the
+// depth so that nothing is reclaimed while the roots are walked.
+template <class Filter>
+int TweenManager::KillRoots(Filter&& pick, bool complete) {
     int killed = 0;
-    ++depth_;
     const size_t count = roots_.size();
     for (size_t i = 0; i < count; ++i) {
         uint32_t r = roots_[i];
         Node& n = At(r);
-        if (!n.inUse || n.killed || n.parent != kNoNode) continue;
+        if (!n.inUse || n.killed || n.parent != kNoNode || !pick(n)) continue;
         if (complete) CompleteNode(r, true);
         KillNode(r);
         ++killed;
     }
+    return killed;
+}
+
+int TweenManager::KillAll(bool complete) {
+    ++depth_;
+    int killed = KillRoots([](const Node&) { return true; }, complete);
     --depth_;
     Reclaim();
     return killed;
@@ -741,17 +749,8 @@ int TweenManager::KillAll(bool complete) {
 
 int TweenManager::KillTarget(const Object* target, bool complete) {
     if (!target) return 0;
-    int found = 0;
     ++depth_;
-    const size_t count = roots_.size();
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t r = roots_[i];
-        Node& n = At(r);
-        if (!n.inUse || n.killed || n.parent != kNoNode || n.target.Get() != target) continue;
-        if (complete) CompleteNode(r, true);
-        KillNode(r);
-        ++found;
-    }
+    int found = KillRoots([target](const Node& n) { return n.target.Get() == target; }, complete);
     // Nested tweens on the target stop touching it; their sequences go on.
     for (uint32_t i = 0; i < count_; ++i) {
         Node& n = At(i);

@@ -85,6 +85,8 @@ private:
     void CompleteNode(uint32_t index, bool withCallbacks);
     void GotoNode(uint32_t index, double t, bool andPlay);
     int KillTarget(const Object* target, bool complete);
+    template <class Filter>
+    int KillRoots(Filter&& pick, bool complete);
     bool IsTweening(const Object* target) const;
 
     static constexpr uint32_t kChunkBits = 8;
