@@ -356,27 +356,30 @@ void Prefs::UseInMemory() { Current() = std::make_unique<PrefsStore>(); }
 
 void Prefs::Close() { Current() = std::make_unique<PrefsStore>(); }
 
-int Prefs::GetInt(std::string_view key, int defaultValue) {
+namespace {
+
+// The stored value of the key when it holds a T; null when it is missing or of another kind.
+template <class T>
+const T* Stored(std::string_view key) {
     auto& values = Current()->values;
     auto it = values.find(key);
-    if (it == values.end()) return defaultValue;
-    auto* v = std::get_if<int>(&it->second);
+    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    const int* v = Stored<int>(key);
     return v ? *v : defaultValue;
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) {
-    auto& values = Current()->values;
-    auto it = values.find(key);
-    if (it == values.end()) return defaultValue;
-    auto* v = std::get_if<float>(&it->second);
+    const float* v = Stored<float>(key);
     return v ? *v : defaultValue;
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
-    auto& values = Current()->values;
-    auto it = values.find(key);
-    if (it == values.end()) return std::string(defaultValue);
-    auto* v = std::get_if<std::string>(&it->second);
+    const std::string* v = Stored<std::string>(key);
     return v ? *v : std::string(defaultValue);
 }
 

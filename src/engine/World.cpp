@@ -189,6 +189,12 @@ void World::Clear() {
 // ---------------------------------------------------------------------------------------------------
 // Life cycle
 
+// The order components wake and update in: by ExecutionOrder, then in the order they were added.
+bool World::RunsBefore(const Component* a, const Component* b) {
+    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+    return a->sequence_ < b->sequence_;
+}
+
 void World::OnComponentAdded(Component* c) {
     c->sequence_ = nextSequence_++;
     if (c->gameObject_->activeInHierarchy()) Activate(c);
@@ -202,10 +208,7 @@ void World::EndBuild() {
         std::vector<Component*> live;
         for (auto& r : batch)
             if (Component* c = r.Get()) live.push_back(c);
-        std::stable_sort(live.begin(), live.end(), [](Component* a, Component* b) {
-            if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
-            return a->sequence_ < b->sequence_;
-        });
+        std::stable_sort(live.begin(), live.end(), RunsBefore);
         for (Component* c : live) Activate(c);
     }
 }
@@ -289,17 +292,13 @@ void World::CompactUpdateList() {
 
 void World::MergeAdded() {
     if (added_.empty()) return;
-    auto less = [](const Component* a, const Component* b) {
-        if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
-        return a->sequence_ < b->sequence_;
-    };
     std::vector<Component*> batch;
     batch.swap(added_);
     for (Component* c : batch) {
         if (!c->inUpdateList_) continue;
         // A component re-enabled before the list was compacted may still be in it.
         if (std::find(updateList_.begin(), updateList_.end(), c) != updateList_.end()) continue;
-        updateList_.insert(std::upper_bound(updateList_.begin(), updateList_.end(), c, less), c);
+        updateList_.insert(std::upper_bound(updateList_.begin(), updateList_.end(), c, RunsBefore), c);
     }
 }
 

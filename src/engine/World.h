@@ -122,6 +122,7 @@ private:
     std::vector<Component*> updateList_;  // sorted by (ExecutionOrder, sequence)
     std::vector<Component*> added_;       // enabled since the last merge
     void MergeAdded();
+    static bool RunsBefore(const Component* a, const Component* b);
     void CompactUpdateList();
     void MarkDestroying(GameObject* g);
     std::vector<Ref<Object>> pendingDestroy_;

@@ -24,7 +24,7 @@ namespace {
 
 TweenManager& M() { return TweenManager::Get(); }
 
-void Warn(const char* what) { Log::Warning(std::string("[Tween] WARNING: ") + what); }
+void Warn(const std::string& what) { Log::Warning("[Tween] WARNING: " + what); }
 
 V4 Make(float a, float b = 0, float c = 0, float d = 0) { return {{a, b, c, d}}; }
 
@@ -96,7 +96,7 @@ namespace {
 bool RootOnly(Node* n, const char* what) {
     if (!n) return false;
     if (!n->isRoot()) {
-        Log::Warning(std::string("[Tween] WARNING: ") + what + " ignored: the tween belongs to a sequence");
+        Warn(std::string(what) + " ignored: the tween belongs to a sequence");
         return false;
     }
     return true;
@@ -203,7 +203,7 @@ void TweenHandle::SetCallback(int which, std::function<void()> fn) {
 namespace {
 
 Tween Invalid(const char* what) {
-    Log::Warning(std::string("[Tween] WARNING: ") + what + ": no target");
+    Warn(std::string(what) + ": no target");
     return Tween();
 }
 
@@ -454,7 +454,6 @@ Sequence& Sequence::PrependInterval(float seconds) {
 }
 
 Sequence& Sequence::Add(Place place, float at, const TweenHandle* tween, std::function<void()> callback) {
-    TweenManager& m = M();
     Node* s = Live();
     if (!s) return *this;
     if (s->started || !s->isRoot()) {
@@ -498,7 +497,6 @@ Sequence& Sequence::Add(Place place, float at, const TweenHandle* tween, std::fu
         s->entries.push_back(std::move(entry));
         s->duration = std::max(s->duration, static_cast<float>(end));
     }
-    (void)m;
     return *this;
 }
 

@@ -334,9 +334,8 @@ template <class Get, class Set>
 Tween Tween::To(const Object* target, Get&& get, Set&& set, std::invoke_result_t<Get&> to, float duration) {
     using T = std::decay_t<std::invoke_result_t<Get&>>;
     using V4 = detail::V4;
-    auto g = [fn = std::decay_t<Get>(std::forward<Get>(get))]() mutable {
+    auto pack = [](const T& v) {
         V4 out;
-        T v = fn();
         if constexpr (std::is_same_v<T, float>) out.v[0] = v;
         else if constexpr (std::is_same_v<T, int>) out.v[0] = static_cast<float>(v);
         else if constexpr (std::is_same_v<T, Vec2>) out = {{v.x, v.y, 0, 0}};
@@ -344,6 +343,7 @@ Tween Tween::To(const Object* target, Get&& get, Set&& set, std::invoke_result_t
         else if constexpr (std::is_same_v<T, Color>) out = {{v.r, v.g, v.b, v.a}};
         return out;
     };
+    auto g = [fn = std::decay_t<Get>(std::forward<Get>(get)), pack]() mutable { return pack(fn()); };
     auto s = [fn = std::decay_t<Set>(std::forward<Set>(set))](const V4& x) mutable {
         if constexpr (std::is_same_v<T, float>) fn(x.v[0]);
         else if constexpr (std::is_same_v<T, int>) fn(static_cast<int>(x.v[0]));
@@ -355,17 +355,7 @@ Tween Tween::To(const Object* target, Get&& get, Set&& set, std::invoke_result_t
     static_assert(std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vec2> ||
                       std::is_same_v<T, Vec3> || std::is_same_v<T, Color>,
                   "Tween::To needs a getter returning float, int, Vec2, Vec3 or Color");
-    T end = to;
-    V4 target4 = [&] {
-        V4 out;
-        if constexpr (std::is_same_v<T, float>) out.v[0] = end;
-        else if constexpr (std::is_same_v<T, int>) out.v[0] = static_cast<float>(end);
-        else if constexpr (std::is_same_v<T, Vec2>) out = {{end.x, end.y, 0, 0}};
-        else if constexpr (std::is_same_v<T, Vec3>) out = {{end.x, end.y, end.z, 0}};
-        else if constexpr (std::is_same_v<T, Color>) out = {{end.r, end.g, end.b, end.a}};
-        return out;
-    }();
-    return Custom(target, dims, std::is_same_v<T, int>, std::move(g), std::move(s), target4, duration);
+    return Custom(target, dims, std::is_same_v<T, int>, std::move(g), std::move(s), pack(to), duration);
 }
 
 }  // namespace engine
