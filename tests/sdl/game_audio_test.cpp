@@ -20,10 +20,13 @@ std::string ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A match screen of 90 frames, with the log at warning level so that only problems are written.
-std::string MatchRun(const std::string& exe, const TempDir& dir) {
-    return "KELVAST_LOG_ECHO=warning SDL_VIDEODRIVER=dummy " + exe + " --scene Match --frames 90 --screenshot " +
-           dir.File("shot.png") + " --data-dir " + dir.File("data") + " >" + dir.File("out.txt") + " 2>&1";
+// A match screen of 90 frames, with the log at warning level so that only problems are written. With a
+// screenshot the frames run as fast as they can; without one the window paces them (90 frames at 60 a
+// second: a second and a half of sound however fast the machine is).
+std::string MatchRun(const std::string& exe, const TempDir& dir, bool screenshot = true) {
+    return "KELVAST_LOG_ECHO=warning SDL_VIDEODRIVER=dummy " + exe + " --scene Match --frames 90" +
+           (screenshot ? " --screenshot " + dir.File("shot.png") : std::string()) + " --data-dir " + dir.File("data") +
+           " >" + dir.File("out.txt") + " 2>&1";
 }
 
 TEST(GameAudio, TheMatchScreenWritesSoundThroughTheDiskDriver) {
@@ -31,7 +34,7 @@ TEST(GameAudio, TheMatchScreenWritesSoundThroughTheDiskDriver) {
     if (exe.empty()) GTEST_SKIP() << "kelvast is not built";
     TempDir dir;
     const std::string raw = dir.File("sound.raw");
-    ASSERT_EQ(Shell("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " + MatchRun(exe, dir)), 0) << ReadAll(dir.File("out.txt"));
+    ASSERT_EQ(Shell("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " + MatchRun(exe, dir, false)), 0) << ReadAll(dir.File("out.txt"));
     const std::string bytes = ReadAll(raw);
     ASSERT_GT(bytes.size(), 4096u) << "the disk driver wrote next to nothing";
     // Silence is all zero bytes in every sample format; the match music is far from it.
