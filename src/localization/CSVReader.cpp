@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/Format.h"
+
 namespace Orvanta {
 
 namespace {
@@ -81,25 +83,10 @@ std::string_view CSVReader::TrimQuotes(std::string_view cell) {
 }
 
 bool CSVReader::TryParseInt32(std::string_view text, std::int32_t& out) {
-    text = TrimNumberSpace(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return false;
-    // Accumulate negatively so that the most negative value fits.
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (!IsDigit(c)) return false;
-        value = value * 10 - (c - '0');
-        if (value < -static_cast<std::int64_t>(2147483648LL)) return false;
-    }
-    if (!negative) {
-        if (value < -static_cast<std::int64_t>(2147483647LL)) return false;
-        value = -value;
-    }
-    out = static_cast<std::int32_t>(value);
+    // The engine's invariant integer reading: the same white space, an optional sign, digits only.
+    int value = 0;
+    if (!engine::ParseInt(text, value)) return false;
+    out = value;
     return true;
 }
 

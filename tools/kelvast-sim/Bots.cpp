@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "match/Grid.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/Square.h"
@@ -11,6 +12,7 @@ namespace sim {
 
 using engine::Vec2Int;
 using Kelvast::BoardState;
+using Kelvast::Grid;
 
 bool ParseBotKind(const std::string& text, BotKind& out) {
     if (text == "random") {
@@ -31,11 +33,8 @@ VisibleBoard VisibleBoard::From(const BoardState& b) {
     }
     for (const auto& ship : b.ships) {
         if (!ship.sunk) continue;
-        Vec2Int step = Kelvast::DirectionStep(ship.data.direction_);
-        for (int k = 0; k < ship.data.size_; ++k) {
-            Vec2Int c = ship.data.originSquare_ + step * k;
+        for (Vec2Int c : Grid::GetOccupiedCoordinatesByShipData(ship.data, false))
             if (BoardState::OnBoard(c)) v.sunkCell[size_t(BoardState::Index(c))] = true;
-        }
     }
     return v;
 }
@@ -59,13 +58,9 @@ std::array<bool, 100> KnownWater(const VisibleBoard& b) {
     for (int i = 0; i < 100; ++i) {
         if (!b.hit[size_t(i)]) continue;
         Vec2Int c = BoardState::Coord(i);
-        for (int dx = -1; dx <= 1; ++dx) {
-            for (int dy = -1; dy <= 1; ++dy) {
-                Vec2Int n{c.x + dx, c.y + dy};
-                if (!BoardState::OnBoard(n) || (dx == 0 && dy == 0)) continue;
-                bool diagonal = dx != 0 && dy != 0;
-                if (diagonal || b.sunkCell[size_t(i)]) water[size_t(BoardState::Index(n))] = true;
-            }
+        for (Vec2Int n : Grid::GetSurroundingToAPoint(c)) {
+            bool diagonal = n.x != c.x && n.y != c.y;
+            if (diagonal || b.sunkCell[size_t(i)]) water[size_t(BoardState::Index(n))] = true;
         }
     }
     return water;
@@ -106,7 +101,7 @@ std::optional<Vec2Int> ChooseHunt(const VisibleBoard& b) {
             extend({0, 1});
             extend({0, -1});
         } else {
-            for (Vec2Int n : {Vec2Int{c.x + 1, c.y}, Vec2Int{c.x - 1, c.y}, Vec2Int{c.x, c.y + 1}, Vec2Int{c.x, c.y - 1}})
+            for (Vec2Int n : Grid::GetSNeigboringToAPoint(c))
                 if (candidate(n)) options.push_back(n);
         }
         if (!options.empty()) return PickRandom(options);

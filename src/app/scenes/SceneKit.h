@@ -57,13 +57,13 @@ inline engine::Text* Label(engine::World& w, const char* name, engine::GameObjec
     return t;
 }
 
-// A pill button with a bold caption; the picture is its touch area and what its state tints.
 // The label shows a text code of the tables in the current language, and follows language changes.
 inline engine::Text* Localized(engine::Text* label, const std::string& code) {
     Orvanta::SetText::Attach(label, code);
     return label;
 }
 
+// A pill button with a bold caption; the picture is its touch area and what its state tints.
 inline engine::Button* PillButton(engine::World& w, const char* name, engine::GameObject* parent,
                                   const std::string& caption, engine::Vec2 at, engine::Vec2 size, int order,
                                   std::function<void()> onClick, const std::string& sprite = "Match/Button") {

@@ -9,13 +9,8 @@ namespace engine::sdl {
 
 namespace {
 
-uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255.f)); }
-
 SDL_Color ToSdl(Color c, bool grey) {
-    if (grey) {
-        float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-        c = {l, l, l, c.a};
-    }
+    if (grey) c = Greyed(c);
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 

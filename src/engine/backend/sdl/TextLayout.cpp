@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/backend/sdl/Textures.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -20,13 +22,6 @@ void AppendBytes(std::string& out, const T& value) {
     char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     out.append(bytes, sizeof(T));
-}
-
-uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255.f)); }
-
-Color Greyed(Color c) {
-    float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-    return {l, l, l, c.a};
 }
 
 // Quarter-pixel steps: a rectangle that only moves must not look like a new width to the caches

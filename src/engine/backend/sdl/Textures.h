@@ -1,7 +1,10 @@
 #pragma once
-// Owning handles for SDL textures and surfaces, and the sprite texture cache: an SVG is rasterised at
-// the size it is drawn (rounded up to a size bucket, so a small change of size reuses the texture), a
-// PNG is loaded once at its own size; each in colour or in grey. Bounded by count and by bytes.
+// Owning handles for SDL textures and surfaces, colour bytes and greying, and the sprite texture cache:
+// an SVG is rasterised at the size it is drawn (rounded up to a size bucket, so a small change of size
+// reuses the texture), a PNG is loaded once at its own size; each in colour or in grey. Bounded by count
+// and by bytes.
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,6 +39,13 @@ struct CachedTexture {
 CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
 // Replaces every pixel's colour by its luminance in place; the surface must be 32-bit.
 void Greyscale(SDL_Surface* surface);
+// A colour channel (0..1, clamped) as a byte.
+inline uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255.f)); }
+// A colour as its luminance (the weights Greyscale uses), alpha kept.
+inline Color Greyed(Color c) {
+    float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    return {l, l, l, c.a};
+}
 
 // The raster size for a drawn size: rounded up to steps of an eighth of the power of two below it.
 int SizeBucket(float pixels);
