@@ -197,7 +197,7 @@ void DataAccess::Set10000Spent(bool spent) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Fleets
+// Economy table
 
 void DataAccess::LoadEconomyData() { EconomyTable::LoadEconomyData(); }
 int DataAccess::GetSinkShipReward(int shipType) { return EconomyTable::GetSinkShipReward(shipType); }
@@ -207,6 +207,9 @@ int DataAccess::GetVictoryBonusReward() { return EconomyTable::GetVictoryBonusRe
 int DataAccess::GetRewardedMultiplier() { return EconomyTable::GetRewardedMultiplier(); }
 int DataAccess::GetPowerUpPrice(AttackType powerUpType) { return EconomyTable::GetPowerUpPrice(powerUpType); }
 const EconomyData* DataAccess::_EconomyData() { return EconomyTable::_EconomyData(); }
+
+// ---------------------------------------------------------------------------------------------------
+// Fleets
 
 ShipDataList DataAccess::GetNewShipsList() {
     auto list = MakeShipDataList();

@@ -13,8 +13,6 @@ using engine::Vec2Int;
 
 namespace {
 
-bool InArray(Vec2Int c) { return c.x >= 0 && c.x < Grid::GRID_SIZE && c.y >= 0 && c.y < Grid::GRID_SIZE; }
-
 void AddIfInside(NeighbourList& list, Vec2Int c) {
     if (Grid::IsInsideGrid(c)) list.items[static_cast<size_t>(list.count++)] = c;
 }
@@ -92,7 +90,7 @@ Grid::SquareArray& Grid::Squares() {
 void Grid::SetSquares(const SquareArray& squares) { squares_ = std::make_unique<SquareArray>(squares); }
 
 ISquare* Grid::SquareAt(Vec2Int c) {
-    if (!InArray(c)) return nullptr;
+    if (!IsInsideGrid(c)) return nullptr;
     return Squares()[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)];
 }
 
@@ -146,7 +144,7 @@ void Grid::SetOccupiedSquares(const std::vector<Vec2Int>& squaresCoordinates, bo
     std::vector<ISquare*> list;
     list.reserve(squaresCoordinates.size());
     for (Vec2Int c : squaresCoordinates) {
-        if (!InArray(c)) continue;
+        if (!IsInsideGrid(c)) continue;
         ISquare* s = all[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)];
         if (!s) continue;
         bool seen = false;

@@ -195,11 +195,7 @@ SquarePrematch* GridPrematch::GetValidSquareInsideGrid(engine::Vec3 worldPositio
 }
 
 bool GridPrematch::CanBePlacedOnGrid(const ShipData& target) {
-    for (Vec2Int c : GetOccupiedCoordinatesByShipData(target, false)) {
-        ISquare* s = IsInsideGrid(c) ? SquareAt(c) : nullptr;
-        if (!s || s->IsOcupied()) return false;
-    }
-    return true;
+    return CanPlaceShip(target.originSquare_, target.direction_, target.size_);
 }
 
 void GridPrematch::ClearVisiblyOccupiedCoordinates() {
