@@ -5,8 +5,8 @@
 namespace Orvanta {
 
 namespace {
-IRewardedAdsProvider*& Current() {
-    static IRewardedAdsProvider* provider = nullptr;
+IAdsProvider*& Current() {
+    static IAdsProvider* provider = nullptr;
     return provider;
 }
 }  // namespace
@@ -14,7 +14,7 @@ IRewardedAdsProvider*& Current() {
 bool Ads::IsRewardedAdLoaded() { return Current() && Current()->IsRewardedAdLoaded(); }
 
 void Ads::ShowRewarded(std::function<void()> onRewardEarned) {
-    IRewardedAdsProvider* provider = Current();
+    IAdsProvider* provider = Current();
     if (!provider || !provider->IsRewardedAdLoaded()) {
         engine::Log::Info("[Ads.ShowRewarded] no rewarded advertisement is ready");
         return;
@@ -27,7 +27,28 @@ engine::Event<>& Ads::OnRewardedLoaded() {
     return event;
 }
 
-void Ads::SetProvider(IRewardedAdsProvider* provider) { Current() = provider; }
-IRewardedAdsProvider* Ads::Provider() { return Current(); }
+void Ads::ShowBanner(bool collapsible) {
+    if (IAdsProvider* provider = Current()) provider->ShowBanner(collapsible);
+}
+void Ads::HideBanner() {
+    if (IAdsProvider* provider = Current()) provider->HideBanner();
+}
+void Ads::DestroyBanner() {
+    if (IAdsProvider* provider = Current()) provider->DestroyBanner();
+}
+void Ads::ShowInterstitialAd() {
+    if (IAdsProvider* provider = Current()) provider->ShowInterstitialAd();
+}
+bool Ads::WillInterstitialBeShown() { return Current() && Current()->WillInterstitialBeShown(); }
+engine::Event<>& Ads::OnInterstitialClosed() {
+    static engine::Event<> event;
+    return event;
+}
+void Ads::SetAppPausedInternally() {
+    if (IAdsProvider* provider = Current()) provider->SetAppPausedInternally();
+}
+
+void Ads::SetProvider(IAdsProvider* provider) { Current() = provider; }
+IAdsProvider* Ads::Provider() { return Current(); }
 
 }  // namespace Orvanta

@@ -1,8 +1,8 @@
 #pragma once
-// What the game asks of the ads manager for rewarded advertisements, behind one small facade. Until the
-// ads manager exists no advertisement is ever ready: the readiness query says no and a show request
-// declines silently, so a reward is never granted. The ads manager installs itself as the provider and
-// raises OnRewardedLoaded when an advertisement becomes ready.
+// What the game asks of the ads manager, behind one small facade: banners, interstitials and rewarded
+// advertisements. Until the ads manager exists no advertisement is ever ready: the readiness queries say
+// no and every show request declines silently, so a reward is never granted. The ads manager installs
+// itself as the provider and raises OnRewardedLoaded / OnInterstitialClosed as its ads come and go.
 //
 // Every call returns at once; a reward is granted only inside the callback passed to ShowRewarded.
 #include <functional>
@@ -11,13 +11,23 @@
 
 namespace Orvanta {
 
-class IRewardedAdsProvider {
+class IAdsProvider {
 public:
-    virtual ~IRewardedAdsProvider() = default;
+    virtual ~IAdsProvider() = default;
     virtual bool IsRewardedAdLoaded() = 0;
     // Calls onRewardEarned (on the main thread) once the player has earned the reward; never otherwise.
     virtual void ShowRewarded(std::function<void()> onRewardEarned) = 0;
+
+    // The rest declines unless a provider says otherwise.
+    virtual void ShowBanner(bool /*collapsible*/) {}
+    virtual void HideBanner() {}
+    virtual void DestroyBanner() {}
+    virtual void ShowInterstitialAd() {}
+    virtual bool WillInterstitialBeShown() { return false; }
+    // The game itself sends the player away (a store page, a review): no app-open ad on the way back.
+    virtual void SetAppPausedInternally() {}
 };
+using IRewardedAdsProvider = IAdsProvider;
 
 class Ads {
 public:
@@ -26,10 +36,19 @@ public:
     // Raised when a rewarded advertisement has become ready.
     static engine::Event<>& OnRewardedLoaded();
 
+    static void ShowBanner(bool collapsible);
+    static void HideBanner();
+    static void DestroyBanner();
+    static void ShowInterstitialAd();
+    static bool WillInterstitialBeShown();
+    // Raised when an interstitial that was shown has closed (or failed to show: waiters never hang).
+    static engine::Event<>& OnInterstitialClosed();
+    static void SetAppPausedInternally();
+
     // The provider behind the facade (not owned; null for none). Whoever installs it removes it again
     // before it goes away.
-    static void SetProvider(IRewardedAdsProvider* provider);
-    static IRewardedAdsProvider* Provider();
+    static void SetProvider(IAdsProvider* provider);
+    static IAdsProvider* Provider();
 };
 
 }  // namespace Orvanta

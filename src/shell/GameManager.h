@@ -9,16 +9,16 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "framework/Singleton.h"
-#include "shell/Kelvast_Layer.h"
+#include "data/Screens.h"
 
 namespace Kelvast {
 
 class GameManager : public Orvanta::Singleton<GameManager> {
 public:
     static constexpr int GRID_SIZE = 10;
-    static constexpr const char* NAMES_ASSET = "NamesIA";
+    static constexpr const char* NAMES_ASSET = Screens::NAMES_ASSET;
     // What an opponent is called when no fake name can be had (an empty or missing "NamesIA").
-    static constexpr const char* FALLBACK_OPPONENT_NAME = "Admiral Nobody";
+    static constexpr const char* FALLBACK_OPPONENT_NAME = Screens::FALLBACK_OPPONENT_NAME;
 
     // Fake opponent names; loaded from "NamesIA" on first use when the scene leaves them empty.
     std::vector<std::string> IANames;
@@ -66,11 +66,8 @@ public:
     void CloseShop();
 
     std::string GetRandomFakeOpponentName();
-    // The same choice over any list: loads "NamesIA" into an empty list (lines split at CR and LF, empty
-    // pieces dropped) and draws one name; FALLBACK_OPPONENT_NAME, with a warning and no draw, when
-    // there is none.
-    static std::string PickFakeName(std::vector<std::string>& names);
-    static std::vector<std::string> SplitNames(const std::string& text);
+    static std::string PickFakeName(std::vector<std::string>& names) { return Screens::PickFakeName(names); }
+    static std::vector<std::string> SplitNames(const std::string& text) { return Screens::SplitNames(text); }
 
     int ExecutionOrder() const override { return -100; }
 
