@@ -51,9 +51,10 @@ public:
     engine::Ref<Orvanta::Popup> settingsPopup;
     engine::Ref<Fades> _Fades;
 
-    // The game scene opens the tutorial match or the menu when it starts. Scenes that show one screen
-    // directly (the placement or match screen on their own) turn this off and change the layer themselves.
-    bool openFirstLayerOnStart = true;
+    // Set by the game scene: when the controller starts it opens the tutorial match or fades in on the
+    // menu. Off elsewhere (the headless match graph, the screens shown on their own), where whoever builds
+    // the scene changes the layer itself.
+    bool openFirstLayerOnStart = false;
     // Real time since the application started (the 40 s rule); tests inject their own clock.
     std::function<double()> realtimeSinceStartup;
 

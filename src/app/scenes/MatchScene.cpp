@@ -424,7 +424,6 @@ void BuildMatchScene(World& world) {
         m.gameManager->ChangeLayer(Kelvast_Layer::Game);  // hides the banners, shows the match layer: a new match
     };
     MatchObjects m = BuildMatchScreen(world, playAgain);
-    m.gameManager->openFirstLayerOnStart = false;  // this scene is the match alone
     MatchSetup::DealRandomFleets(*m.placement);
     DataAccess::GenerateNewRandomOpponent();
     m.gameManager->ChangeLayer(Kelvast_Layer::Game);

@@ -123,7 +123,6 @@ void BuildPlacementScene(World& world) {
         m.gameManager->ChangeLayer(Kelvast_Layer::PreMatch);
     };
     MatchObjects m = BuildMatchScreen(world, playAgain);
-    m.gameManager->openFirstLayerOnStart = false;  // this scene is the placement screen and the match alone
     BuildPlacementLayer(world, m);
     m.gameManager->ChangeLayer(Kelvast_Layer::PreMatch);
 }
