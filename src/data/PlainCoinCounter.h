@@ -6,7 +6,7 @@
 #include "engine/Object.h"
 #include "engine/ui/Text.h"
 #include "framework/Singleton.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 
 namespace Kelvast {
 

@@ -11,11 +11,11 @@
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "match/ShipInGame.h"
 #include "services/RemoteConfigService.h"
-#include "shell/GameManager.h"
-#include "shell/KelvastEvents.h"
+#include "data/Screens.h"
+#include "data/KelvastEvents.h"
 
 namespace Kelvast {
 
@@ -174,7 +174,7 @@ void PowerUp::UsePowerUp() {
     const int coins = DataAccess::CurrentCoins();
     KelvastEvents::Powerup_click(_Kelvast_AttackType, Price, coins >= Price);
     if (!RewardedAdd && Price > coins) {
-        if (GameManager* gm = GameManager::Instance()) gm->ChangeLayer(Kelvast_Layer::Shop);
+        Screens::ChangeLayer(Kelvast_Layer::Shop);
         return;
     }
     MatchController::PowerUpSelected.Invoke();

@@ -15,7 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "framework/Singleton.h"
-#include "match/AttackType.h"
+#include "data/AttackType.h"
 
 namespace Kelvast {
 

@@ -5,12 +5,12 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "placement/PreMatchPanel.h"
 #include "popups/Popup.h"
 #include "shell/DebugSystem.h"
 #include "shell/Fades.h"
-#include "shell/KelvastEvents.h"
+#include "data/KelvastEvents.h"
 
 namespace Kelvast {
 
@@ -101,6 +101,7 @@ void GameManager::Awake() {
     Singleton<GameManager>::Awake();
     if (!IsRegisteredInstance()) return;
     Installed() = this;
+    SoundClips::Register(this);
     engine::Ref<GameManager> self(this);
     Screens::Table t;
     t.activeLayer = [self] { return self ? self->ActiveLayer() : Kelvast_Layer::MainMenu; };
@@ -117,10 +118,23 @@ void GameManager::Awake() {
         GameManager* gm = self.Get();
         return gm ? gm->GetRandomFakeOpponentName() : std::string(FALLBACK_OPPONENT_NAME);
     };
+    t.openPreMatch = [self] {
+        if (GameManager* gm = self.Get()) gm->OpenPreMatch();
+    };
+    t.enterMatch = [self] {
+        if (GameManager* gm = self.Get()) gm->EnterMatch();
+    };
+    t.pressHome = [self] {
+        if (GameManager* gm = self.Get()) gm->PressHome();
+    };
+    t.pressPlayAgain = [self] {
+        if (GameManager* gm = self.Get()) gm->PressPlayAgain();
+    };
     Screens::Install(t);
 }
 
 void GameManager::OnDestroy() {
+    SoundClips::Unregister(this);
     if (Installed() != this) return;
     Installed() = nullptr;
     Screens::ResetToDefaults();

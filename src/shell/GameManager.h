@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/Screens.h"
+#include "data/SoundClips.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "framework/Singleton.h"
@@ -25,7 +26,9 @@ namespace Kelvast {
 
 class Fades;
 
-class GameManager : public Orvanta::Singleton<GameManager> {
+// The shared sound clips are the SoundClips fields, set by the scene; the registered instance is the
+// scene's clip registry.
+class GameManager : public Orvanta::Singleton<GameManager>, public SoundClips {
 public:
     static constexpr int GRID_SIZE = 10;
     static constexpr const char* NAMES_ASSET = Screens::NAMES_ASSET;
@@ -62,27 +65,6 @@ public:
     static inline engine::Event<Kelvast_Layer>& OnLayerChanged = Screens::OnLayerChanged();
     engine::Event<int> OnAvatarSelected;
     static inline engine::Event<int> OnShipSelected;
-
-    // Shared sound clips.
-    std::string buttonClip = "Sounds/buttonClip";
-    std::string menuMusicClip = "Sounds/menuMusicClip";
-    std::string gameMusicClip = "Sounds/gameMusicClip";
-    std::string missClip = "Sounds/missClip";
-    std::vector<std::string> explosionClips = {"Sounds/explosionClip0", "Sounds/explosionClip1",
-                                               "Sounds/explosionClip2"};
-    std::string longExplosionClip = "Sounds/longExplosionClip";
-    std::vector<std::string> attackOrderClips = {"Sounds/attackOrderClip0", "Sounds/attackOrderClip1",
-                                                 "Sounds/attackOrderClip2"};
-    std::string fireClip = "Sounds/fireClip";
-    std::string winClip = "Sounds/winClip";
-    std::string loseClip = "Sounds/loseClip";
-    std::string spendCoinsClip = "Sounds/spendCoinsClip";
-    std::string selectAvatarClip = "Sounds/selectAvatarClip";
-    std::string atomicExplosioClip = "Sounds/atomicExplosioClip";
-    std::string atomicFallingClip = "Sounds/atomicFallingClip";
-    std::string AttackSeagullClip = "Sounds/AttackSeagullClip";
-    std::string AttackDroneClip = "Sounds/AttackDroneClip";
-    std::string AttackPlaneClip = "Sounds/AttackPlaneClip";
 
     // The property ActiveLayer: setting stores the old value as the previous layer and raises
     // OnLayerChanged; it switches no objects.

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "shell/GameManager.h"
-#include "shell/KelvastEvents.h"
+#include "data/KelvastEvents.h"
 
 namespace Kelvast {
 

@@ -39,7 +39,7 @@
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
-#include "match/MatchSetup.h"
+#include "shell/MatchSetup.h"
 #include "match/ShipInGame.h"
 #include "placement/GridPrematch.h"
 
@@ -392,7 +392,8 @@ int RunAll(const Options& opt) {
             std::string left;
             for (int k = 1; k <= 10; ++k) {
                 auto it = s.shipsLeft.find(k);
-                left += " " + std::to_string(it == s.shipsLeft.end() ? 0 : it->second);
+                left += ' ';
+                left += std::to_string(it == s.shipsLeft.end() ? 0 : it->second);
             }
             std::printf("%-14s %-6s %7.1f %7.1f | %-52s | %6.1f %6.1f %6.2f %6.0f | %4d/%-4d\n",
                         AIMatchBehaviourName(behaviour), botName, Percent(s.playerWins, s.finished),

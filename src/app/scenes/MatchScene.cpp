@@ -29,7 +29,7 @@
 #include "match/LocalPlayer.h"
 #include "match/MatchAnimations.h"
 #include "match/MatchController.h"
-#include "match/MatchSetup.h"
+#include "shell/MatchSetup.h"
 #include "match/PowerUp.h"
 #include "match/RadarEffect.h"
 #include "match/ShipCounts.h"

@@ -3,7 +3,7 @@
 // "Ready" starts a match against a random computer fleet.
 #include <functional>
 
-#include "match/MatchSetup.h"
+#include "shell/MatchSetup.h"
 
 namespace engine {
 class World;
