@@ -22,8 +22,11 @@ using engine::GameObject;
 
 namespace {
 
-// Where a player would touch an object: the centre of its rectangle on screen.
-engine::Vec2 ScreenCentre(GameObject* g) {
+constexpr int THINK_FRAMES = 4;  // frames between two presses, as a quick player would
+
+}  // namespace
+
+engine::Vec2 ScreenCentreOf(GameObject* g) {
     engine::Vec3 corners[4];
     g->transform().GetWorldCorners(corners);
     engine::Vec3 c{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0};
@@ -34,10 +37,6 @@ engine::Vec2 ScreenCentre(GameObject* g) {
     engine::Camera* cam = engine::Camera::main();
     return cam ? cam->WorldToScreenPoint(c) : engine::Vec2{c.x, c.y};
 }
-
-constexpr int THINK_FRAMES = 4;  // frames between two presses, as a quick player would
-
-}  // namespace
 
 AutoplayBot::AutoplayBot(uint32_t seed) : rng_(seed) {
     layerSub_ = engine::Subscription(GameManager::OnLayerChanged, [this](Kelvast_Layer layer) {
@@ -54,7 +53,7 @@ AutoplayBot::AutoplayBot(uint32_t seed) : rng_(seed) {
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::Tap(GameObject* target, const char* what) {
-    const engine::Vec2 at = ScreenCentre(target);
+    const engine::Vec2 at = ScreenCentreOf(target);
     engine::Input::PushPointerDown(0, at);
     engine::Input::PushPointerUp(0, at);
     ++stats_.taps;

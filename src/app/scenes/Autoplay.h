@@ -20,6 +20,10 @@ class GameObject;
 class World;
 }  // namespace engine
 
+// Where a player would touch an object: the centre of its rectangle on screen (overlay canvases are laid
+// out in screen pixels, the rest is seen through the main camera).
+engine::Vec2 ScreenCentreOf(engine::GameObject* object);
+
 struct AutoplayStats {
     int matches = 0;  // finished: a win or a loss
     int wins = 0;

@@ -105,9 +105,9 @@ CoinShopPopup* BuildCoinShop(World& world) {
     counter->_CoinText->SetBold(true);
 
     // The rewarded-coins slot: a button that cannot be pressed until rewarded coins exist.
-    GameObject* slot = kit::Node(world, "RewardedCoinsSlot", body, {0, top - 380}, {620, 150});
+    GameObject* slot = kit::Node(world, "RewardedCoinsSlot", body, {0, top - 380}, {760, 150});
     popup->rewardedCoinsSlot = slot;
-    popup->watchAdButton = kit::Button(world, "WatchAd", slot, "shop_watch_ad", {0, 0}, {620, 130}, {});
+    popup->watchAdButton = kit::Button(world, "WatchAd", slot, "shop_watch_ad", {0, 0}, {760, 120}, {});
     BackToPreviousLayer(popup);
     return popup;
 }
