@@ -2,6 +2,7 @@
 #include "app/Scenes.h"
 
 #include "app/scenes/DemoScene.h"
+#include "app/scenes/EndWindowViews.h"
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/PlacementScene.h"
 #include "engine/SceneManager.h"
@@ -10,4 +11,6 @@ void RegisterScenes() {
     engine::SceneManager::Register("Demo", BuildDemoScene);
     engine::SceneManager::Register("Match", BuildMatchScene);
     engine::SceneManager::Register("Placement", BuildPlacementScene);
+    engine::SceneManager::Register("WinWindow", BuildWinWindowScene);
+    engine::SceneManager::Register("LoseWindow", BuildLoseWindowScene);
 }
