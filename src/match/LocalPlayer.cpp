@@ -54,7 +54,7 @@ void LocalPlayer::Initialize(ShipDataList shipsData, const UserInfo& user) {
 }
 
 void LocalPlayer::OnSquareSelected(Square* square) {
-    if (_isAnimatingAttack || !square) return;
+    if (_isAnimatingAttack || !square || !PlayingMatch) return;
     _isAnimatingAttack = true;
     if (SoundClips* clips = SoundClips::Scene(); clips && !clips->attackOrderClips.empty())
         MatchServices::PlaySound(SoundClips::Pick(clips->attackOrderClips), 1.f);
@@ -139,6 +139,12 @@ void LocalPlayer::UsePowerUp(AttackType attackType) {
 
 void LocalPlayer::OnShieldUsed() {
     _shieldSelectionActive = false;
+    // A shield armed in this turn but placed after it ended (bought just after a miss) only protects
+    // its ship: the turn that is running belongs to the computer and must not be passed on.
+    if (!isMyTurn) {
+        for (ShipInGame* s : OwnFleet(this)) s->EndWaitingForShield();
+        return;
+    }
     isMyTurn = false;
     StopRoutine(TimerCoroutine);
     for (ShipInGame* s : OwnFleet(this)) s->EndWaitingForShield();

@@ -123,6 +123,8 @@ void ShipInGame::SinkShip() {
 
 void ShipInGame::SetShield() {
     if (!_WaitingForShield) return;
+    Player* board = _Player.Get();
+    if (board && !board->PlayingMatch) return;  // the match is over
     SetShielded(true);
     Player* owner = _Player.Get();
     if (auto* local = owner ? dynamic_cast<LocalPlayer*>(owner->opponent.Get()) : nullptr) local->OnShieldUsed();

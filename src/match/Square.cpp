@@ -120,7 +120,8 @@ void Square::OnSquareClicked() {
 
 bool Square::CanBeSelected() const {
     Player* owner = player.Get();
-    if (!owner || !dynamic_cast<const LocalPlayer*>(owner) || !owner->IsMyTurn()) return false;
+    // A finished match takes no shots: after the winning hit the winner's turn is still on.
+    if (!owner || !dynamic_cast<const LocalPlayer*>(owner) || !owner->IsMyTurn() || !owner->PlayingMatch) return false;
     if (!_boombSelected) return !isRevealed;
     return coordinates.x >= 1 && coordinates.x <= 8 && coordinates.y >= 1 && coordinates.y <= 8;
 }

@@ -245,7 +245,10 @@ void GameManager::OpenSettingsPopUp() { OpenPopup(settingsPopup, "settings popup
 
 void GameManager::PlayButtonClip() { MatchServices::PlaySound(buttonClip, 1.f); }
 
-void GameManager::PressHome() { FadeToChangeLayer(Kelvast_Layer::MainMenu); }
+void GameManager::PressHome() {
+    if (homeAction) return homeAction();
+    FadeToChangeLayer(Kelvast_Layer::MainMenu);
+}
 
 void GameManager::PressButtonJustPlay() {
     if (_activeLayer == Kelvast_Layer::MainMenu) OpenPreMatch();
@@ -276,6 +279,7 @@ void GameManager::EnterMatch() {
 }
 
 void GameManager::PressPlayAgain() {
+    if (playAgainAction) return playAgainAction();
     Orvanta::Ads::DestroyBanner();
     Orvanta::Ads::ShowInterstitialAd();
     KelvastEvents::StartGame(StartGameSource::replay);

@@ -96,10 +96,7 @@ void BuildGameScene(World& world) {
     auto home = [] {
         if (GameManager* gm = GameManager::Instance()) gm->PressHome();
     };
-    auto playAgain = [](const MatchObjects& m) {
-        if (GameManager* gm = m.gameManager.Get()) gm->PressPlayAgain();
-    };
-    MatchObjects m = BuildMatchScreen(world, playAgain, home);
+    MatchObjects m = BuildMatchScreen(world, {}, home);
     GameManager* gm = m.gameManager.Get();
     BuildPlacementLayer(world, m, [] {
         if (GameManager* g = GameManager::Instance()) g->PressClosePreMatch();

@@ -2,6 +2,7 @@
 #include "app/Scenes.h"
 
 #include "app/scenes/DemoScene.h"
+#include "app/scenes/EndWindowViews.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/PlacementScene.h"
@@ -12,4 +13,6 @@ void RegisterScenes() {
     engine::SceneManager::Register("Game", BuildGameScene);
     engine::SceneManager::Register("Match", BuildMatchScene);
     engine::SceneManager::Register("Placement", BuildPlacementScene);
+    engine::SceneManager::Register("WinWindow", BuildWinWindowScene);
+    engine::SceneManager::Register("LoseWindow", BuildLoseWindowScene);
 }
