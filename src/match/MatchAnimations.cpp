@@ -110,13 +110,11 @@ const MatchAnimations::Rest* MatchAnimations::RestOf(const GameObject* o) const 
     return nullptr;
 }
 
-void MatchAnimations::Restore(bool keepX) {
+void MatchAnimations::Restore() {
     for (const Rest& r : rests_) {
         GameObject* o = r.object.Get();
         if (!o) continue;
-        Vec3 p = r.localPosition;
-        if (keepX) p.x = o->transform().localPosition().x;
-        o->transform().SetLocalPosition(p);
+        o->transform().SetLocalPosition(r.localPosition);
         o->transform().SetLocalRotation(r.localRotation);
         o->transform().SetLocalScale(r.localScale);
     }
@@ -128,7 +126,7 @@ void MatchAnimations::Restore(bool keepX) {
 void MatchAnimations::StartingPosition() {
     // Whatever a hidden screen cut short (a shake, a header slide) goes back to rest first; the boards
     // and ship pictures then take the local player's view.
-    Restore(true);
+    Restore();
     const float F = static_cast<float>(fadeOutPosition);
     SetX(_AIPlayerGrid.Get(), F);
     SetX(_AIPlayerShipAvatar.Get(), F);

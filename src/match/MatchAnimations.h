@@ -145,7 +145,7 @@ private:
     };
     void TakeRests();
     const Rest* RestOf(const engine::GameObject* o) const;
-    void Restore(bool keepX);
+    void Restore();
     std::vector<Rest> rests_;
 
     float avatarTurn_ = 0.f;  // the avatar's turn about the vertical axis, degrees
