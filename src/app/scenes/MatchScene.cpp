@@ -7,6 +7,7 @@
 #include "app/scenes/MatchScene.h"
 
 #include "app/scenes/SceneKit.h"
+#include "app/scenes/MatchEffectsArt.h"
 
 #include <string>
 
@@ -420,6 +421,7 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         gm->WinWindow = ResultBanner(world, "WinWindow", "win_title", "win_message", GOLD, again);
         gm->LoseWindow = ResultBanner(world, "LoseWindow", "lose_title", "lose_message", CORAL, again);
         gm->coinShopPopup = CoinShopPanel(world, manager);
+        MatchEffectsArt::Dress(world, m);
     }
     return m;
 }
