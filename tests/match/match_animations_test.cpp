@@ -369,3 +369,38 @@ TEST_F(Presentation, TheBombsWhistleStopsWhenItExplodesOrIsRemoved) {
     EXPECT_FALSE(quiet->FallingSource.playing());
     EXPECT_EQ(manualSources(), fixed);
 }
+
+TEST_F(Presentation, AnimationEventsPlayTheSharedClipsAndRemoveTheirObjects) {
+    engine::World& w = eng->world();
+    const Kelvast::AttackClips clips = Kelvast::AttackClips::Current();
+    auto played = [] {
+        std::vector<std::string> out;
+        for (const Kelvast::PlayedSound& s : Kelvast::MatchServices::RecordedSounds()) out.push_back(s.clip);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> raise;
+        std::vector<std::string> sounds;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"bomb explosion", [](GameObject* g) { g->AddComponent<Kelvast::AtomicAttackAnimationFunctions>()->Explosion(); },
+         {clips.atomicExplosioClip}, false},
+        {"bomb destroy", [](GameObject* g) { g->AddComponent<Kelvast::AtomicAttackAnimationFunctions>()->Destroy(); }, {}, true},
+        {"aircraft destroy", [](GameObject* g) { g->AddComponent<Kelvast::AirAttackAnimationFunctions>()->Destroy(); }, {}, true},
+        {"zoom in", [](GameObject* g) { g->AddComponent<Kelvast::InGameAnimationsFunctions>()->EnableZoomInSound(); },
+         {clips.powerUpMusicClip, clips.zoomInClip}, false},
+        {"zoom out", [](GameObject* g) { g->AddComponent<Kelvast::InGameAnimationsFunctions>()->EnableZoomOutSound(); },
+         {clips.zoomInClip}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kelvast::MatchServices::ClearRecordedSounds();
+        engine::Ref<GameObject> g = w.Create("Animated");
+        c.raise(g.Get());
+        Step(DT);
+        EXPECT_EQ(played(), c.sounds);
+        EXPECT_EQ(!g, c.removed);
+    }
+}
