@@ -10,6 +10,7 @@
 //   turn-1..6.png     the first turn change, 09-turn-half.png at its middle
 //   shake-1..6.png    the header shake after the first sinking
 //   bomb-1..7.png     an atomic bomb bought through its button, from arming to the blast
+//   10-radar.png      the radar's echoes over the computer's hidden ships
 // Runs without a display under SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
 
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
             turnSeen = true;
             turnEnded = engine::Time::time();
         });
-        bool bombed = false, shaken = false, turnTaken = false;
+        bool bombed = false, shaken = false, turnTaken = false, radar = false;
 
         bool aimed = false, missed = false, hit = false, computer = false, sunk = false, late = false;
         int sunkBefore = 0;
@@ -186,6 +187,15 @@ int main(int argc, char** argv) {
                         }
                         eng.StepUntil([&] { return !local->IsMyTurn() || !local->_isAnimatingAttack; }, 10.f, 1.f / 60);
                     }
+                    continue;
+                }
+                // Later the radar, bought the same way: its echoes show three seconds in.
+                if (bombed && !radar && board.GetSunkShips() >= 4) {
+                    radar = true;
+                    for (PowerUp* p : eng.world().FindObjectsOfType<PowerUp>())
+                        if (p->_Kelvast_AttackType == AttackType::RADAR) touch(p->transform().position());
+                    eng.StepSeconds(3.3f, 1.f / 60);
+                    shots.Take("10-radar.png");
                     continue;
                 }
                 Square* target = NextTarget(board);

@@ -189,9 +189,11 @@ void Dress(World& world, const MatchObjects& m) {
             Image* plateImage = Picture(world, "Plate", plate, "Match/NamePlateLocal", {0, 0}, {size.x, size.y * 1.1f}, 11);
             plateImage->SetPreserveAspect(false);
             Regroup(name->gameObject(), plate);
-            // The text sits over the plate, a little in from its rounded or pointed ends.
-            name->transform().SetLocalPosition({0.12f, 0, 0});
-            name->transform().SetSizeDelta({size.x - 0.3f, size.y});
+            // The text sits over the plate, a little in from its rounded or pointed ends, on one line
+            // (a long name runs over the plate's end rather than onto a second line).
+            name->transform().SetLocalPosition({0.1f, 0, 0});
+            name->transform().SetSizeDelta({size.x - 0.2f, size.y});
+            name->SetWrap(false);
             name->SetSortingOrder(12);
             anim->_PlayerName = plate;
             anim->_PlayerNameImage = plateImage;
