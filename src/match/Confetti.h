@@ -22,7 +22,7 @@ public:
     float spread = 2.6f;     // how far sideways a piece may land (world units)
     float rise = 2.2f;       // how high the highest piece is thrown
     float fall = 6.f;        // how far below the start the pieces end
-    engine::Vec2 pieceSize{0.18f, 0.18f};
+    engine::Vec2 pieceSize{0.22f, 0.22f};
     int sortingOrder = 40;
 
     int PiecesAlive() const;

@@ -12,6 +12,7 @@
 //
 // Positions are world units of the match screen (10 units tall); the shake of the lower control panel
 // is given in the canvas pixels of a 1080 x 1920 screen and converted.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>

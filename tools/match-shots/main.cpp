@@ -11,6 +11,7 @@
 //   shake-1..6.png    the header shake after the first sinking
 //   bomb-1..7.png     an atomic bomb bought through its button, from arming to the blast
 //   10-radar.png      the radar's echoes over the computer's hidden ships
+//   11-confetti.png   a confetti burst over the result banner when the player has won
 // Runs without a display under SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
 
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "app/Scenes.h"
+#include "app/scenes/MatchEffectsArt.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -265,6 +267,11 @@ int main(int argc, char** argv) {
         }
         eng.StepSeconds(1.5f, 1.f / 60);
         shots.Take("08-result.png");
+        if (gm->WinWindow->activeSelf()) {
+            eng.world().Instantiate(MatchEffectsArt::Confetti(), gm->WinWindow.Get());
+            eng.StepSeconds(0.6f, 1.f / 60);
+            shots.Take("11-confetti.png");
+        }
         if (!over()) {
             std::fprintf(stderr, "match-shots: the match did not end\n");
             code = 1;
