@@ -78,6 +78,10 @@ void MatchAnimations::OnDisable() {
     Tween::Kill(this);
     StopAllRoutines();
     atomicReaction = false;
+    // A flight cut short has lost the tweens that would have removed it: it goes now, rather than
+    // hanging in mid-air when the screen is shown again.
+    if (GameObject* flights = _CanvasGameplay.Get())
+        for (GameObject* flight : flights->children()) world().Destroy(flight);
 }
 
 void MatchAnimations::Start() {

@@ -268,6 +268,7 @@ TEST_F(Presentation, HidingTheScreenMidAnimationLandsNothingAndShowingItAgainRes
     anim->SwitchToAIPlayerAnimation([&] { turned = true; });
     P(5, 5).OnSquareClicked();
     StepSeconds(0.3f, DT);
+    EXPECT_EQ(Flying(), 1);
     m.matchRoot->SetActive(false);
     StepSeconds(2.f, DT);
     EXPECT_FALSE(turned);
@@ -276,6 +277,7 @@ TEST_F(Presentation, HidingTheScreenMidAnimationLandsNothingAndShowingItAgainRes
 
     m.matchRoot->SetActive(true);
     Step(DT);
+    EXPECT_EQ(Flying(), 0);  // the abandoned aircraft is not left hanging
     EXPECT_NEAR(playerBoard().transform().position().x, 0.f, 1e-4);
     EXPECT_NEAR(computerBoard().transform().position().x, static_cast<float>(anim->fadeOutPosition), 1e-4);
     EXPECT_NEAR(anim->_PowerUps->transform().position().y, -4.f, 1e-4);
