@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
@@ -41,6 +42,9 @@ Routine::Handle Routine::Leaf(Handle root) {
     while (h.promise().child) h = h.promise().child;
     return h;
 }
+
+WaitForTween::WaitForTween(const TweenHandle& tween)
+    : predicate([tween] { return !tween.IsActive() || tween.IsComplete(); }) {}
 
 namespace detail {
 int64_t CurrentFrame() { return Time::frameCount(); }

@@ -1,15 +1,17 @@
 #include "match/MatchAnimations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "data/DataAccess.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Graphic.h"
-#include "match/AttackEffects.h"
+#include "match/AIPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
 #include "match/ShipCounts.h"
-#include "match/Square.h"
 
 namespace Kelvast {
 
@@ -47,7 +49,7 @@ void MoveY(Sequence& seq, GameObject* o, float to, float at, float d, Ease ease,
     if (from) t.From(*from);
     seq.Insert(at, t);
 }
-// By `by` in x over `half`, then back over another `half`.
+// By `by` in x over `half` (ease-in), then back over another `half` (ease-out).
 void ThereAndBackX(Sequence& seq, GameObject* o, float by, float at, float half) {
     if (!o) return;
     seq.Insert(at, Tween::MoveX(o, by, half).SetRelative().SetEase(Ease::InQuint));
@@ -74,18 +76,68 @@ void MatchAnimations::OnEnable() {
 void MatchAnimations::OnDisable() {
     subscriptions_.Clear();
     Tween::Kill(this);
+    StopAllRoutines();
     atomicReaction = false;
+    // A flight cut short has lost the tweens that would have removed it: it goes now, rather than
+    // hanging in mid-air when the screen is shown again.
+    if (GameObject* flights = _CanvasGameplay.Get())
+        for (GameObject* flight : flights->children()) world().Destroy(flight);
 }
 
-void MatchAnimations::Start() { _PowerUpStartPosition = _PowerUps ? _PowerUps->transform().position().y : 0.f; }
+void MatchAnimations::Start() {
+    _PowerUpStartPosition = _PowerUps ? _PowerUps->transform().position().y : 0.f;
+    TakeRests();
+}
+
+// ---- rest positions ----
+
+void MatchAnimations::TakeRests() {
+    rests_.clear();
+    auto take = [this](GameObject* o) {
+        if (!o || RestOf(o)) return;
+        rests_.push_back({o, o->transform().localPosition(), o->transform().localRotation(), o->transform().localScale()});
+    };
+    take(_localPlayerShipAvatar.Get());
+    take(_AIPlayerShipAvatar.Get());
+    take(_PlayerAvatar.Get());
+    if (GameObject* avatar = _PlayerAvatar.Get()) take(avatar->parent());
+    take(_PlayerTimerBar.Get());
+    take(_PlayerName.Get());
+    take(_ControlPanelTransform.Get());
+    if (GameObject* panel = _PowerUps.Get())
+        for (GameObject* button : panel->children()) take(button);
+}
+
+const MatchAnimations::Rest* MatchAnimations::RestOf(const GameObject* o) const {
+    for (const Rest& r : rests_)
+        if (r.object.Get() == o) return &r;
+    return nullptr;
+}
+
+void MatchAnimations::Restore() {
+    for (const Rest& r : rests_) {
+        GameObject* o = r.object.Get();
+        if (!o) continue;
+        o->transform().SetLocalPosition(r.localPosition);
+        o->transform().SetLocalRotation(r.localRotation);
+        o->transform().SetLocalScale(r.localScale);
+    }
+    avatarTurn_ = 0.f;
+}
+
+// ---- views ----
 
 void MatchAnimations::StartingPosition() {
+    // Whatever a hidden screen cut short (a shake, a header slide) goes back to rest first; the boards
+    // and ship pictures then take the local player's view.
+    Restore();
     const float F = static_cast<float>(fadeOutPosition);
     SetX(_AIPlayerGrid.Get(), F);
     SetX(_AIPlayerShipAvatar.Get(), F);
     SetX(_localPlayerGrid.Get(), 0.f);
     SetX(_localPlayerShipAvatar.Get(), 0.f);
-    OnHeaderSwitch.Invoke(true);
+    ShowTimerSide(true);
+    ShowNameSide(true);
     if (_PowerUpStartPosition != 0.f) SetY(_PowerUps.Get(), _PowerUpStartPosition);
     if (engine::Graphic* veil = GraphicOf(_AttomicVeil.Get())) veil->SetAlpha(0.f);
 }
@@ -107,8 +159,7 @@ void MatchAnimations::SwitchPlayerAnimation(Player* playerFrom, Callback callBac
 
 void MatchAnimations::SwitchToAIPlayerAnimation(Callback endCallBack) {
     const float D = switchTurnDuration, F = static_cast<float>(fadeOutPosition);
-    // The longest parts: the ship pictures (D/10 + D) and the name plate (0.1 + D).
-    Sequence seq = Timeline(std::max(1.1f * D, D + 0.1f), std::move(endCallBack));
+    Sequence seq = Timeline(SwitchLength(), std::move(endCallBack));
     MoveX(seq, _localPlayerGrid.Get(), -F, 0.f, D, Ease::InOutBack);
     AvatarInfoSwitch(false, D, &seq);
     MoveX(seq, _localPlayerShipAvatar.Get(), -F, D / 10, D, Ease::InOutBack);
@@ -120,7 +171,7 @@ void MatchAnimations::SwitchToAIPlayerAnimation(Callback endCallBack) {
 
 void MatchAnimations::SwitchToLocalPlayerAnimation(Callback endCallBack) {
     const float D = switchTurnDuration, F = static_cast<float>(fadeOutPosition);
-    Sequence seq = Timeline(std::max(1.1f * D, D + 0.1f), std::move(endCallBack));
+    Sequence seq = Timeline(SwitchLength(), std::move(endCallBack));
     MoveX(seq, _AIPlayerGrid.Get(), F, 0.f, D, Ease::InOutBack);
     AvatarInfoSwitch(true, D, &seq);
     MoveX(seq, _AIPlayerShipAvatar.Get(), F, D / 10, D, Ease::InOutBack);
@@ -142,12 +193,45 @@ void MatchAnimations::ToShieldViewAnimation(Callback endCallBack) {
 
 void MatchAnimations::FromShieldToAIPlayer(Callback endCallBack) {
     const float D = switchTurnDuration, F = static_cast<float>(fadeOutPosition);
-    Sequence seq = Timeline(D + 0.1f, std::move(endCallBack));
+    Sequence seq = Timeline(FromShieldLength(), std::move(endCallBack));
     MoveX(seq, _localPlayerShipAvatar.Get(), -F, 0.f, D, Ease::InOutBack);
     MoveX(seq, _AIPlayerShipAvatar.Get(), 0.f, 0.f, D, Ease::InOutBack, F);
     AvatarInfoSwitch(false, D, &seq);
     MoveY(seq, _PowerUps.Get(), powerUpsFadeOutPosition, 0.f, D / 2, Ease::InQuint, _PowerUpStartPosition);
     if (ShipCounts* counts = _ShipCounts.Get()) counts->FadeOut(D / 2);
+}
+
+// ---- header ----
+
+void MatchAnimations::ShowTimerSide(bool isLocalPlayer) {
+    // A side without a picture of its own keeps what the scene drew.
+    if (engine::Image* bar = _PlayerTimerBarImage.Get()) {
+        if (auto s = isLocalPlayer ? _LocalPlayerTimerBarSprite : _AIPlayerTimerBarSprite) bar->SetSprite(s);
+        bar->SetFillAmount(1.f);
+    }
+    if (engine::Image* back = _PlayerTimerBackgroundImage.Get())
+        if (auto s = isLocalPlayer ? _LocalPlayerTimerBackgroundSprite : _AIPlayerTimerBackgroundSprite) back->SetSprite(s);
+}
+
+void MatchAnimations::ShowNameSide(bool isLocalPlayer) {
+    if (engine::Image* plate = _PlayerNameImage.Get())
+        if (auto s = isLocalPlayer ? _LocalPlayerNameSprite : _AIPlayerNameSprite) plate->SetSprite(s);
+    if (engine::Text* name = _PlayerNameText.Get()) name->SetColor(isLocalPlayer ? _LocalPlayerNameTextColor : _AIPlayerNameTextColor);
+}
+
+namespace {
+Player* SideOf(bool isLocalPlayer) {
+    MatchController* mc = MatchController::Instance();
+    if (!mc) return nullptr;
+    return isLocalPlayer ? static_cast<Player*>(mc->localPlayer.Get()) : static_cast<Player*>(mc->aiPlayer.Get());
+}
+}  // namespace
+
+void MatchAnimations::ShowAvatarOf(bool isLocalPlayer) {
+    Player* p = SideOf(isLocalPlayer);
+    engine::Image* avatar = _PlayerAvatar ? _PlayerAvatar->GetComponent<engine::Image>() : nullptr;
+    if (!p || !p->_User || !avatar) return;
+    if (const AvatarInfo* info = DataAccess::AvatarItemAt(p->_User->AvatarID)) avatar->SetSprite(info->Sprite);
 }
 
 void MatchAnimations::AvatarInfoSwitch(bool isLocalPlayer, float d, Sequence* into) {
@@ -157,167 +241,96 @@ void MatchAnimations::AvatarInfoSwitch(bool isLocalPlayer, float d, Sequence* in
         into = &own;
     }
     Sequence& seq = *into;
-    // Half a turn about the vertical axis: the picture narrows to edge-on and widens again, showing the
-    // new side from the middle on.
-    if (GameObject* avatar = _PlayerAvatar.Get()) {
-        Ref<GameObject> target(avatar);
-        seq.Insert(0.f, Tween::Value(0.f, 1.f, d, [target](float t) {
-                            if (GameObject* a = target.Get()) {
-                                Vec3 s = a->transform().localScale();
-                                a->transform().SetLocalScale({std::fabs(std::cos(t * engine::PI)), s.y, s.z});
-                            }
-                        })
-                            .SetTarget(avatar)
-                            .SetEase(Ease::InOutBack));
-    }
     Ref<MatchAnimations> self(this);
+    // Half a turn about the vertical axis, drawn as the picture's width: it narrows to edge-on, where
+    // the new side's avatar takes its place, and widens again.
+    if (GameObject* avatar = _PlayerAvatar.Get()) {
+        const Rest* rest = RestOf(avatar);
+        const float baseX = rest ? rest->localScale.x : avatar->transform().localScale().x;
+        auto get = [self] { return self ? self->avatarTurn_ : 0.f; };
+        auto set = [self, target = Ref<GameObject>(avatar), baseX](float degrees) {
+            MatchAnimations* me = self.Get();
+            GameObject* a = target.Get();
+            if (!me || !a) return;
+            me->avatarTurn_ = degrees;
+            Vec3 s = a->transform().localScale();
+            a->transform().SetLocalScale({baseX * std::fabs(std::cos(degrees * engine::PI / 180.f)), s.y, s.z});
+        };
+        seq.Insert(0.f, Tween::To(avatar, get, set, isLocalPlayer ? 180.f : -180.f, d).SetRelative().SetEase(Ease::InOutBack));
+    }
     seq.InsertCallback(d / 2, [self, isLocalPlayer] {
-        if (MatchAnimations* m = self.Get()) m->OnHeaderSwitch.Invoke(isLocalPlayer);
+        if (MatchAnimations* m = self.Get()) {
+            m->ShowAvatarOf(isLocalPlayer);
+            m->ShowTimerSide(isLocalPlayer);
+        }
     });
     ThereAndBackX(seq, _PlayerTimerBar.Get(), -3.f, 0.f, d / 2);
     ThereAndBackX(seq, _PlayerName.Get(), -3.f, 0.1f, d / 2);
-}
-
-void MatchAnimations::BasicAttackAnimation(Square* squareDestination, std::shared_ptr<const SO_PlaneData> planeData,
-                                           Callback endCallBack) {
-    if (!squareDestination || !isActiveAndEnabled()) {
-        if (endCallBack) endCallBack();
-        return;
-    }
-    const float top = ScreenTop(), bottom = ScreenBottom();
-    const float D = basicAttackDuration > 0 ? basicAttackDuration : 0.01f;
-    const engine::Vec2 aim0 = squareDestination->GetWorldPosition();
-    GameObject* parent = _CanvasGameplay ? _CanvasGameplay.Get() : gameObject();
-
-    struct Flight {
-        Ref<Square> target;
-        Ref<GameObject> aircraft;
-        Ref<GameObject> bomb;
-        GameObject* parent = nullptr;
-        engine::Vec2 aim;
-        bool dropped = false;
-        Callback done;
-    };
-    auto f = std::make_shared<Flight>();
-    f->target = squareDestination;
-    f->aim = aim0;
-    f->parent = parent;
-    f->done = std::move(endCallBack);
-    if (_basicAttackPrefab) {
-        f->aircraft = world().Instantiate(_basicAttackPrefab, parent, {aim0.x, top + 1, 0});
-        if (GameObject* a = f->aircraft.Get())
-            if (auto* attack = a->GetComponent<BasicAttack>()) {
-                attack->Initialize(planeData);
-                f->bomb = attack->_bomb;
-            }
-    }
-
-    Ref<MatchAnimations> self(this);
-    // The aircraft crosses the screen along the target's column; within 2 units of the target it drops
-    // the bomb, which reaches the target in half the flight time: that is when the shot lands. A frame
-    // long enough to carry the aircraft past that window drops it on the step that passed.
-    auto step = [f, self, top, bottom, D](float k) {
-        MatchAnimations* me = self.Get();
-        if (!me) return;
-        if (Square* s = f->target.Get()) f->aim = s->GetWorldPosition();
-        const Vec3 craft{f->aim.x, engine::Lerp(top + 1, bottom - 1, k), 0};
-        if (GameObject* a = f->aircraft.Get()) a->transform().SetPosition(craft);
-        if (f->dropped || (engine::Vec2::Distance(craft.xy(), f->aim) > 2.f && craft.y >= f->aim.y)) return;
-        f->dropped = true;
-        Vec3 from = craft;
-        GameObject* bomb = f->bomb.Get();
-        if (bomb) {
-            from = bomb->transform().position();
-            bomb->SetParent(f->parent);  // it outlives the aircraft
-        }
-        Ref<GameObject> bombRef = f->bomb;
-        Vec3 to{f->aim.x, f->aim.y, 0};
-        Tween::Value(0.f, 1.f, D / 2, [bombRef, from, to](float b) {
-            if (GameObject* o = bombRef.Get()) {
-                o->transform().SetPosition(Vec3::Lerp(from, to, b));
-                o->transform().SetLocalScale(engine::Lerp(1.f, 0.2f, b));
-            }
-        })
-            .SetTarget(me)
-            .OnComplete([f, bombRef] {
-                if (GameObject* o = bombRef.Get()) o->world().Destroy(o);
-                if (f->done) f->done();
-            });
-    };
-    Tween::Value(0.f, 1.f, D, step).SetTarget(this).OnComplete([f] {
-        if (GameObject* a = f->aircraft.Get()) a->world().Destroy(a);
+    seq.InsertCallback(0.1f + d / 2, [self, isLocalPlayer] {
+        MatchAnimations* m = self.Get();
+        if (!m) return;
+        m->ShowNameSide(isLocalPlayer);
+        Player* p = SideOf(isLocalPlayer);
+        if (engine::Text* name = m->_PlayerNameText.Get(); name && p && p->_User) name->SetText(p->_User->Name);
     });
-}
-
-void MatchAnimations::AtomicBombAttackAnimation(Square* squareDestination, Callback endCallBack) {
-    if (!squareDestination || !isActiveAndEnabled()) {
-        if (endCallBack) endCallBack();
-        return;
-    }
-    const float top = ScreenTop();
-    const float A = atomicBombAttackDuration;
-    const engine::Vec2 aim = squareDestination->GetWorldPosition();
-    GameObject* parent = _CanvasGameplay ? _CanvasGameplay.Get() : gameObject();
-    Ref<AtomicBombAttack> attack;
-    Ref<GameObject> bombObject;
-    if (_atomicAttackPrefab) {
-        bombObject = world().Instantiate(_atomicAttackPrefab, parent, {aim.x, top, 0});
-        if (GameObject* b = bombObject.Get()) attack = b->GetComponent<AtomicBombAttack>();
-    }
-    Ref<Square> target(squareDestination);
-    Ref<MatchAnimations> self(this);
-    Sequence seq = Timeline(A / 5 + A, [self, attack, bombObject, target, parent, aim, A, done = std::move(endCallBack)] {
-        MatchAnimations* me = self.Get();
-        if (AtomicBombAttack* a = attack.Get()) {
-            a->AttomicExplotion({aim.x, aim.y, 0}, target ? target->gameObject() : parent);
-        } else if (GameObject* b = bombObject.Get()) {
-            b->world().Destroy(b);
-        }
-        if (me) {
-            if (engine::Graphic* veil = GraphicOf(me->_AttomicVeil.Get())) Tween::Fade(veil, 0.f, A);
-            me->AtomicReactionAvatar();
-        }
-        if (done) done();
-    });
-    if (AtomicBombAttack* a = attack.Get()) {
-        GameObject* bomb = a->BombImage.Get();
-        GameObject* shadow = a->ShadowImage.Get();
-        if (bomb) {
-            bomb->transform().SetPosition({aim.x, top, 0});
-            seq.Insert(0.f, Tween::MoveY(bomb, top - 2, A / 5).SetEase(Ease::Linear));
-            seq.Insert(A / 5, Tween::MoveY(bomb, aim.y, A).SetEase(Ease::InCirc));
-            seq.Insert(A / 5, Tween::Scale(bomb, 0.2f, A).From(2.f).SetEase(Ease::InExpo));
-        }
-        if (shadow) {
-            shadow->transform().SetPosition({aim.x, aim.y, 0});
-            seq.Insert(A / 5, Tween::Scale(shadow, 0.2f, A).From(0.f).SetEase(Ease::InExpo));
-        }
-    }
 }
 
 void MatchAnimations::BombSelected() {
     if (engine::Graphic* veil = GraphicOf(_AttomicVeil.Get())) Tween::Fade(veil, 0.4f, 0.4f).From(0.f);
 }
 
+// ---- header shake ----
+
 void MatchAnimations::AtomicReactionAvatar() {
-    if (atomicReaction) return;
+    if (atomicReaction || !isActiveAndEnabled()) return;
     atomicReaction = true;
-    if (!isActiveAndEnabled()) {
-        atomicReaction = false;
-        return;
-    }
+    // A shake that is still settling (its slowest parts outlast the guard) gives way to this one,
+    // which starts from where the elements are and ends where they rest.
+    shake_.Kill();
+    shake_ = Timeline(REACTION_GUARD, nullptr);
+    Sequence& seq = shake_;
     Ref<MatchAnimations> self(this);
-    Timeline(1.3f, [self] {
+    seq.InsertCallback(REACTION_GUARD, [self] {
         if (MatchAnimations* m = self.Get()) m->EndAtomicReacting();
     });
-    // The ship picture of whoever plays rises and settles; the rest of the header's shake is drawn with
-    // the match presentation.
+    auto restY = [this](GameObject* o) {
+        const Rest* r = RestOf(o);
+        return r ? r->localPosition.y : o->transform().localPosition().y;
+    };
+    auto restAngle = [this](GameObject* o) {
+        const Rest* r = RestOf(o);
+        return r ? r->localRotation : o->transform().localRotation();
+    };
+    // Up by `by` (ease-out-quint), then back down to rest.
+    auto bob = [&](GameObject* o, float at, float by, float up, float down, Ease downEase) {
+        if (!o) return;
+        const float y = restY(o);
+        seq.Insert(at, Tween::LocalMoveY(o, y + by, up).SetEase(Ease::OutQuint));
+        seq.Insert(at + up, Tween::LocalMoveY(o, y, down).SetEase(downEase));
+    };
+
     MatchController* controller = MatchController::Instance();
     const bool localTurn = !controller || dynamic_cast<LocalPlayer*>(controller->currentTurnPlayer.Get());
     if (GameObject* ship = (localTurn ? _localPlayerShipAvatar : _AIPlayerShipAvatar).Get()) {
-        Sequence bob = Sequence::Create(ship);
-        bob.Append(Tween::MoveY(ship, 0.4f, 1.f).SetRelative().SetEase(Ease::OutQuint));
-        bob.Append(Tween::MoveY(ship, -0.4f, 1.f).SetRelative().SetEase(Ease::OutElastic));
+        bob(ship, 0.f, 0.4f, 1.f, 1.f, Ease::OutElastic);
+        const float a = restAngle(ship);
+        seq.Insert(0.f, Tween::Rotate(ship, a + 10.f, 0.5f).SetEase(Ease::OutQuint).SetLoops(2, engine::LoopType::Yoyo));
+    }
+    if (GameObject* avatar = _PlayerAvatar.Get()) bob(avatar->parent(), 0.f, 0.2f, 0.6f, 0.4f, Ease::OutBounce);
+    if (GameObject* bar = _PlayerTimerBar.Get()) {
+        bob(bar, 0.f, 0.2f, 0.6f, 0.4f, Ease::OutBounce);
+        const float a = restAngle(bar);
+        seq.Insert(0.f, Tween::Rotate(bar, a + 10.f, 0.35f).SetEase(Ease::OutQuint));
+        seq.Insert(0.35f, Tween::Rotate(bar, a, 0.35f).SetEase(Ease::InQuint));
+    }
+    bob(_PlayerName.Get(), 0.f, 0.3f, 0.7f, 0.4f, Ease::OutBounce);
+    if (GameObject* panel = _PowerUps.Get()) {
+        int i = 0;
+        for (GameObject* button : panel->children()) bob(button, static_cast<float>(i++) * 0.1f, 0.2f, 0.5f, 0.7f, Ease::OutElastic);
+    }
+    if (GameObject* panel = _ControlPanelTransform.Get()) {
+        if (const Rest* r = RestOf(panel)) panel->transform().SetLocalPosition(r->localPosition);
+        seq.Insert(0.f, Tween::ShakePosition(panel, 1.f, CONTROL_PANEL_SHAKE * CANVAS_PIXEL, 10, 90, true));
     }
 }
 

@@ -5,7 +5,14 @@
 //
 // Writes DIR/01-start.png, 02-aiming.png (a shot in flight), 03-miss.png, 04-hit.png, 05-computer.png
 // (the computer's turn over the player's fleet), 06-sunk.png (a wreck and its revealed ring),
-// 07-late.png and 08-result.png. Runs without a display under SDL_VIDEODRIVER=dummy.
+// 07-late.png and 08-result.png, and short frame sequences of the presentation:
+//   flight-1..6.png   the first shot's aircraft crossing the screen until it has gone
+//   turn-1..6.png     the first turn change, 09-turn-half.png at its middle
+//   shake-1..6.png    the header shake after the first sinking
+//   bomb-1..7.png     an atomic bomb bought through its button, from arming to the blast
+//   10-radar.png      the radar's echoes over the computer's hidden ships
+//   11-confetti.png   a confetti burst over the result banner when the player has won
+// Runs without a display under SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,6 +21,7 @@
 #include <string>
 
 #include "app/Scenes.h"
+#include "app/scenes/MatchEffectsArt.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -25,7 +33,9 @@
 #include "match/AIPlayer.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
+#include "match/MatchAnimations.h"
 #include "match/MatchController.h"
+#include "match/PowerUp.h"
 #include "match/ShipInGame.h"
 #include "match/Square.h"
 #include "shell/GameManager.h"
@@ -37,7 +47,7 @@ namespace {
 struct Shots {
     engine::Engine& eng;
     std::string dir;
-    void Take(const char* name) {
+    void Take(const std::string& name) {
         const std::string path = dir + "/" + name;
         if (eng.backend().SaveScreenshot(path)) {
             std::printf("match-shots: %s\n", path.c_str());
@@ -65,6 +75,20 @@ Square* NextTarget(GridPlayer& board) {
             if ((pass == 1 || (c.x + c.y) % 2 == 0) && !shot(c)) return board.SquareOf(c);
         }
     return nullptr;
+}
+
+// The inner square whose 3 x 3 block has the most unshot squares: where a person would drop a bomb.
+Square* BombTarget(GridPlayer& board) {
+    Square* best = nullptr;
+    int most = -1;
+    for (int i = 0; i < 100; ++i) {
+        engine::Vec2Int c = BoardState::Coord(i);
+        if (c.x < 1 || c.x > 8 || c.y < 1 || c.y > 8) continue;
+        int unshot = !board.SquareOf(c)->isRevealed;
+        for (engine::Vec2Int n : Grid::GetSurroundingToAPoint(c)) unshot += !board.SquareOf(n)->isRevealed;
+        if (unshot > most) most = unshot, best = board.SquareOf(c);
+    }
+    return best;
 }
 
 }  // namespace
@@ -116,7 +140,31 @@ int main(int argc, char** argv) {
         for (int b = 0; b < AI_MATCH_BEHAVIOUR_COUNT; ++b)
             if (behaviour == AIMatchBehaviourName(static_cast<AIMatchBehaviour>(b))) ai->SetAIBehaviour(static_cast<AIMatchBehaviour>(b));
         GridPlayer& board = *local->_Grid;
+        MatchAnimations& anim = *MatchAnimations::Instance();
+        DataAccess::SetCurrentCoins(5000);  // enough for the bomb bought below
         shots.Take("01-start.png");
+        auto touch = [&](engine::Vec3 world) {
+            const engine::Vec2 at = cam->WorldToScreenPoint(world);
+            engine::Input::PushPointerDown(0, at);
+            eng.Step(1.f / 60);
+            engine::Input::PushPointerUp(0, at);
+            eng.Step(1.f / 60);
+        };
+        // `count` frames `every` seconds apart, named prefix-1.png, prefix-2.png, ...
+        auto sequence = [&](const char* prefix, int count, float every) {
+            for (int i = 1; i <= count; ++i) {
+                shots.Take(std::string(prefix) + "-" + std::to_string(i) + ".png");
+                if (i < count) eng.StepSeconds(every, 1.f / 60);
+            }
+        };
+        bool turnSeen = false;
+        double turnEnded = 0;
+        engine::Subscription turnEnds(MatchController::OnEndTurn, [&](Player* p) {
+            if (p != local || turnSeen) return;
+            turnSeen = true;
+            turnEnded = engine::Time::time();
+        });
+        bool bombed = false, shaken = false, turnTaken = false, radar = false;
 
         bool aimed = false, missed = false, hit = false, computer = false, sunk = false, late = false;
         int sunkBefore = 0;
@@ -124,20 +172,53 @@ int main(int argc, char** argv) {
         auto over = [&] { return gm->WinWindow->activeSelf() || gm->LoseWindow->activeSelf(); };
         while (!over() && engine::Time::time() < limit) {
             if (local->PlayingMatch && local->IsMyTurn() && !local->_isAnimatingAttack) {
+                // Once two ships are down, the player buys an atomic bomb with its button and drops it.
+                if (!bombed && board.GetSunkShips() >= 2) {
+                    bombed = true;
+                    for (PowerUp* p : eng.world().FindObjectsOfType<PowerUp>())
+                        if (p->_Kelvast_AttackType == AttackType::ATOMIC) touch(p->transform().position());
+                    eng.StepSeconds(0.2f, 1.f / 60);
+                    shots.Take("bomb-1.png");  // armed: the veil darkens, the border is closed
+                    if (Square* centre = BombTarget(board); centre && local->_bombSelectionActive) {
+                        const engine::Vec2 w = centre->GetWorldPosition();
+                        touch({w.x, w.y, 0});
+                        const float every = anim.AtomicLandingTime() / 5;
+                        for (int i = 2; i <= 7; ++i) {
+                            eng.StepSeconds(every, 1.f / 60);
+                            shots.Take("bomb-" + std::to_string(i) + ".png");
+                        }
+                        eng.StepUntil([&] { return !local->IsMyTurn() || !local->_isAnimatingAttack; }, 10.f, 1.f / 60);
+                    }
+                    continue;
+                }
+                // Later the radar, bought the same way: its echoes show three seconds in.
+                if (bombed && !radar && board.GetSunkShips() >= 4) {
+                    radar = true;
+                    for (PowerUp* p : eng.world().FindObjectsOfType<PowerUp>())
+                        if (p->_Kelvast_AttackType == AttackType::RADAR) touch(p->transform().position());
+                    eng.StepSeconds(3.3f, 1.f / 60);
+                    shots.Take("10-radar.png");
+                    continue;
+                }
                 Square* target = NextTarget(board);
                 if (!target) break;
                 const engine::Vec2 w = target->GetWorldPosition();
-                const engine::Vec2 at = cam->WorldToScreenPoint({w.x, w.y, 0});
-                engine::Input::PushPointerDown(0, at);
-                eng.Step(1.f / 60);
-                engine::Input::PushPointerUp(0, at);
-                eng.Step(1.f / 60);
+                touch({w.x, w.y, 0});
                 if (!aimed) {
-                    eng.StepSeconds(0.3f, 1.f / 60);
-                    shots.Take("02-aiming.png");
+                    // The aircraft's whole crossing; the second frame is the shot in flight.
+                    for (int i = 1; i <= 6; ++i) {
+                        shots.Take("flight-" + std::to_string(i) + ".png");
+                        if (i == 2) shots.Take("02-aiming.png");
+                        eng.StepSeconds(anim.basicAttackDuration / 5, 1.f / 60);
+                    }
                     aimed = true;
                 }
+                const int sunkNow = board.GetSunkShips();
                 const bool landed = eng.StepUntil([&] { return target->isRevealed || !local->IsMyTurn(); }, 10.f, 1.f / 60);
+                if (!shaken && board.GetSunkShips() > sunkNow) {
+                    shaken = true;
+                    sequence("shake", 6, 0.12f);
+                }
                 if (landed && target->isRevealed) {
                     eng.StepSeconds(0.8f, 1.f / 60);  // the marks grow in
                     if (!target->isOccupied && !missed) {
@@ -159,6 +240,23 @@ int main(int argc, char** argv) {
                 }
                 continue;
             }
+            if (turnSeen && !turnTaken && !ai->IsMyTurn()) {
+                // The first turn change: its middle, then frames across it.
+                if (!turnTaken && engine::Time::time() - turnEnded > 1.5 / 60) {
+                    turnSeen = false;  // it began while other frames were being taken: wait for the next one
+                } else if (!turnTaken) {
+                    turnTaken = true;
+                    // Frames across the change from its start, and its middle on its own.
+                    const double half = turnEnded + anim.switchTurnDuration / 2;
+                    for (int i = 1; i <= 6; ++i) {
+                        while (engine::Time::time() < turnEnded + anim.SwitchLength() * (i - 1) / 5 - 1e-6) {
+                            eng.Step(1.f / 60);
+                            if (engine::Time::time() >= half - 1e-6 && engine::Time::time() < half + 1.f / 60) shots.Take("09-turn-half.png");
+                        }
+                        shots.Take("turn-" + std::to_string(i) + ".png");
+                    }
+                }
+            }
             if (!computer && ai->IsMyTurn()) {
                 eng.StepSeconds(1.0f, 1.f / 60);
                 shots.Take("05-computer.png");
@@ -169,6 +267,11 @@ int main(int argc, char** argv) {
         }
         eng.StepSeconds(1.5f, 1.f / 60);
         shots.Take("08-result.png");
+        if (gm->WinWindow->activeSelf()) {
+            eng.world().Instantiate(MatchEffectsArt::Confetti(), gm->WinWindow.Get());
+            eng.StepSeconds(0.6f, 1.f / 60);
+            shots.Take("11-confetti.png");
+        }
         if (!over()) {
             std::fprintf(stderr, "match-shots: the match did not end\n");
             code = 1;

@@ -9,6 +9,7 @@
 
 #include "app/scenes/EndWindowViews.h"
 #include "app/scenes/SceneKit.h"
+#include "app/scenes/MatchEffectsArt.h"
 #include "app/scenes/ShellPopups.h"
 
 #include <string>
@@ -396,6 +397,7 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
             gm->homeAction = gm->playAgainAction;  // no menu to go home to
         }
         BuildShellPopups(world, *gm);
+        MatchEffectsArt::Dress(world, m);
     }
     return m;
 }

@@ -1,0 +1,171 @@
+// Cost of a busy match frame on the SDL backend's software renderer (SDL's dummy video driver, no GPU)
+// at the default 540 x 960 window: the match screen through the whole engine (updates, routines,
+// tweens, layout, the draw list and the renderer) with a normal shot always in flight and the header
+// shake always running, beside a bare frame (clear and present, nothing drawn) measured in the same
+// run on the same backend. Besides Google Benchmark's figures it prints the mean and the 95th
+// percentile of each, and the busy frame's cost over the bare one.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/Scenes.h"
+#include "data/DataAccess.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "match/GridPlayer.h"
+#include "match/LocalPlayer.h"
+#include "match/MatchAnimations.h"
+#include "match/Square.h"
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<SdlBackend> SoftwareBackend() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SdlBackendOptions o;
+    o.windowWidth = 540;
+    o.windowHeight = 960;
+    o.software = true;
+    o.vsync = false;
+    o.audio = false;
+    o.hidden = true;
+    return SdlBackend::Create(o);
+}
+
+struct Figures {
+    double mean = 0, p95 = 0;
+    size_t frames = 0;
+};
+
+Figures Summarise(std::vector<double> ms) {
+    Figures f;
+    if (ms.empty()) return f;
+    std::sort(ms.begin(), ms.end());
+    f.mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+    f.p95 = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.95))];
+    f.frames = ms.size();
+    return f;
+}
+
+// Google Benchmark sizes each benchmark with a few calls; the figures of the last call of each are
+// printed side by side when the program ends.
+struct Summary {
+    Figures bare, busy;
+    ~Summary() {
+        if (bare.frames)
+            std::printf("bare frame 540x960 (clear and present): mean %.3f ms, 95th percentile %.3f ms over %zu frames\n",
+                        bare.mean, bare.p95, bare.frames);
+        if (busy.frames)
+            std::printf("busy match frame 540x960 (shot in flight, header shake): mean %.3f ms, 95th percentile %.3f ms over %zu frames\n",
+                        busy.mean, busy.p95, busy.frames);
+        if (bare.frames && busy.frames)
+            std::printf("busy over bare: +%.3f ms mean, +%.3f ms at the 95th percentile\n", busy.mean - bare.mean, busy.p95 - bare.p95);
+    }
+};
+Summary summary;
+
+void Report(benchmark::State& state, Figures& into, const std::vector<double>& ms) {
+    into = Summarise(ms);
+    state.counters["mean_ms"] = into.mean;
+    state.counters["p95_ms"] = into.p95;
+    state.SetItemsProcessed(state.iterations());
+}
+
+// What keeps the frame busy. Each frame it relaunches what has finished: the next shot once the last
+// aircraft has left, the next header shake once the last one's guard is over.
+struct BusyMatch {
+    Kelvast::MatchAnimations* anim = nullptr;
+    Kelvast::Square* target = nullptr;
+    std::shared_ptr<const Kelvast::SO_PlaneData> plane;
+    int flights = 0, shakes = 0;
+
+    bool Ready() const { return anim && target && anim->_CanvasGameplay; }
+    void Keep(Engine& engine, int frame) {
+        if (anim->_CanvasGameplay->children().empty()) {
+            anim->BasicAttackAnimation(target, plane, nullptr);
+            ++flights;
+        }
+        if (!anim->atomicReaction) {
+            anim->AtomicReactionAvatar();
+            ++shakes;
+        }
+        MoreLoad(engine, frame);
+    }
+    // Hook for further load of a busy frame (the coin burst of a sunk ship's reward goes here, started
+    // whenever the last one has landed), so that its cost shows in the same figures.
+    void MoreLoad(Engine&, int) {}
+};
+
+void BM_BareFrame(benchmark::State& state) {
+    Log::SetEchoLevel(LogLevel::Error);
+    auto backend = SoftwareBackend();
+    if (!backend) {
+        state.SkipWithError("no SDL video (dummy driver)");
+        return;
+    }
+    DrawList empty;
+    for (int i = 0; i < 30; ++i) backend->Render(empty);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        backend->Render(empty);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, summary.bare, ms);
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_BusyMatchFrame(benchmark::State& state) {
+    Log::SetEchoLevel(LogLevel::Error);
+    auto backend = SoftwareBackend();
+    if (!backend) {
+        state.SkipWithError("no SDL video (dummy driver)");
+        return;
+    }
+    Engine engine(EngineConfig::ForTests());
+    engine.SetBackend(std::move(backend));
+    RegisterScenes();
+    SceneManager::LoadSceneNow("Match");
+    engine.StepFrames(30);
+    BusyMatch busy;
+    busy.anim = Kelvast::MatchAnimations::Instance();
+    auto* local = engine.world().FindObjectOfType<Kelvast::LocalPlayer>();
+    if (local && local->_Grid) {
+        local->PauseTimer(true);  // the player's turn lasts for as long as the benchmark runs
+        busy.target = local->_Grid->SquareOf({4, 5});
+    }
+    if (const Kelvast::ShipInfo* skin = Kelvast::DataAccess::ShipItemAt(Kelvast::DataAccess::GetCurrentShipID()))
+        busy.plane = skin->PlaneData;
+    if (!busy.Ready()) {
+        state.SkipWithError("the match screen is incomplete");
+        return;
+    }
+    int frame = 0;
+    for (int i = 0; i < 30; ++i) {  // into the first flight and shake
+        busy.Keep(engine, frame++);
+        engine.Step(1.f / 60);
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        busy.Keep(engine, frame++);
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Step(1.f / 60);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, summary.busy, ms);
+    state.counters["flights"] = busy.flights;
+    state.counters["shakes"] = busy.shakes;
+}
+BENCHMARK(BM_BusyMatchFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
