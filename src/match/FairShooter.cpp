@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/Prefs.h"
 #include "match/BoardState.h"
 #include "match/Grid.h"
 
@@ -404,6 +405,15 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         }
     }
     return BoardState::Coord(best);
+}
+
+// ---- the switch ----------------------------------------------------------------------------------
+
+bool FairOpponent::IsOn() { return engine::Prefs::GetInt(PP_FairOpponent, 0) == 1; }
+void FairOpponent::Set(bool on) { engine::Prefs::SetInt(PP_FairOpponent, on ? 1 : 0); }
+bool FairOpponent::Toggle() {
+    Set(!IsOn());
+    return IsOn();
 }
 
 // ---- plain board resolution -----------------------------------------------------------------------

@@ -80,6 +80,16 @@ private:
     double Unit();               // uniform in [0, 1)
 };
 
+// The player's switch for the fair opponent, kept in the preferences under "FairOpponent" (1 on, 0 off;
+// off when missing). The computer reads it when a match is set up, so a change applies from the next
+// match. The settings screen's toggle calls Toggle().
+struct FairOpponent {
+    static constexpr const char* PP_FairOpponent = "FairOpponent";
+    static bool IsOn();
+    static void Set(bool on);
+    static bool Toggle();  // the new value
+};
+
 // A plain board resolution of one normal shot, for tools and tests that play without a scene: the square
 // is revealed; a hit counts on its ship, and a ship whose every cell is hit sinks and reveals its ring.
 // True on a hit. A square already revealed changes nothing and answers false.
