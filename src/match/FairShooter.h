@@ -53,9 +53,9 @@ public:
     static const std::vector<int>& StandardFleet();
 
     struct Settings {
-        int samples = 1600;       // consistent fleets to draw per decision
-        int maxAttempts = 12000;  // draws (accepted or not) per decision, which bounds its time
-        int lookahead = 6;        // likeliest squares that get the look one shot further
+        int samples = 2000;       // consistent fleets to draw per decision
+        int maxAttempts = 8000;   // draws (accepted or not) per decision, which bounds its time
+        int lookahead = 8;        // likeliest squares that get the look one shot further
     };
 
     explicit FairShooter(uint64_t seed, std::vector<int> fleetSizes = StandardFleet());
