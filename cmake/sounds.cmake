@@ -38,3 +38,9 @@ function(_kelvast_sounds_attach)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _kelvast_sounds_attach)
+
+# Sounds are stored as OGG Vorbis: the engine decodes them (vorbisfile) and the generator encodes them
+# (vorbisenc), both from libvorbis-dev.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KELVAST_VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
+target_link_libraries(kelvast_engine PUBLIC PkgConfig::KELVAST_VORBIS)

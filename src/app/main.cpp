@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/SceneManager.h"
+#include "engine/backend/sdl/AudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "services/RemoteConfigService.h"
 
@@ -134,7 +135,10 @@ int main(int argc, char** argv) {
         std::cout << app::Usage(kProgram);
         return 0;
     }
+    // The sound device is left to the end of the process: shutting it would only wait for the audio
+    // thread's next wake-up. Everything else (the save data above all) is closed in order by Run.
+    engine::sdl::AudioDevice::SetLeaveOpenOnClose(true);
     int code = Run(cl.options);
-    SDL_Quit();
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) SDL_Quit();
     return code;
 }

@@ -26,11 +26,12 @@ engine::AudioClipPtr AudioClips::TryLoad(const std::string& path) {
     Cache& cache = TheCache();
     if (auto it = cache.clips.find(path); it != cache.clips.end()) return it->second;
     // A probe first: a missing file is an answer here, not an error of the resource loader.
-    if (path.empty() || !engine::Resources::Resolve(path)) return nullptr;
-    auto bytes = engine::Resources::LoadBytes(path);
-    if (!bytes) return nullptr;
-    engine::AudioClipPtr clip = engine::AudioClip::LoadWav(*bytes, path);
-    if (clip) cache.clips.emplace(path, clip);  // misses are not kept: a file may appear later
+    if (path.empty()) return nullptr;
+    auto file = engine::Resources::Resolve(path);
+    if (!file) return nullptr;
+    // Decoded when first played: a run pays only for the sounds it plays.
+    engine::AudioClipPtr clip = engine::AudioClip::LoadFileLazily(*file, path);
+    cache.clips.emplace(path, clip);  // misses are not kept: a file may appear later
     return clip;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Sound clips by resource path ("Sounds/missClip"): WAV files under the asset roots, decoded once and
-// kept for the run. A path that names no sound reads as null, logged once per path.
+// Sound clips by resource path ("Sounds/missClip"): OGG Vorbis or WAV files under the asset roots,
+// decoded on first use and kept for the run. A path that names no sound reads as null, logged once per path.
 #include <string>
 
 #include "engine/audio/AudioClip.h"

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "match/BoardState.h"
+#include "match/FairShooter.h"
 #include "match/GridPlayer.h"
 #include "match/MatchAnimations.h"
 #include "match/ShipInGame.h"
@@ -15,6 +16,17 @@ namespace {
 Square* On(GridPlayer* grid, std::optional<engine::Vec2Int> c) { return grid && c ? grid->SquareOf(*c) : nullptr; }
 BoardState SnapshotOf(GridPlayer* grid) { return grid ? grid->Snapshot() : BoardState{}; }
 }  // namespace
+
+AIPlayer::AIPlayer() = default;
+AIPlayer::~AIPlayer() = default;
+
+void AIPlayer::Initialize(ShipDataList shipsData, const UserInfo& user) {
+    Player::Initialize(std::move(shipsData), user);
+    fair_.reset();
+    // The tutorial keeps its scripted opponent.
+    if (FairOpponent::IsOn() && !DataAccess::IsInTutorial())
+        fair_ = std::make_unique<FairShooter>(engine::Random::NextUInt());
+}
 
 void AIPlayer::StartTurn() {
     _isAnimatingAttack = false;
@@ -41,6 +53,11 @@ engine::Routine AIPlayer::Behave(AIMatchBehaviour behaviour) {
     const float thinking = engine::Random::Range(_minThinkingTime, _maxThinkingTime);
     co_await engine::Seconds(thinking);
     if (!PlayingMatch) co_return;
+    if (fair_) {
+        auto target = fair_->Choose(ShooterView::Of(SnapshotOf(_Grid.Get())));
+        MakeAttack(On(_Grid.Get(), target), false);
+        co_return;
+    }
     Player* player = opponent.Get();
     AIRules::Decision d =
         AIRules::Decide(behaviour, SnapshotOf(_Grid.Get()), SnapshotOf(player ? player->_Grid.Get() : nullptr));

@@ -2,12 +2,15 @@
 // The computer side of a match. It reads the true occupancy of the board it attacks and plays one of
 // five behaviours chosen for the match, each turn: think for a random time, then choose a target and
 // shoot (a normal shot or an atomic bomb). The choice itself is plain logic (AIRules, BoardState.h).
+#include <memory>
+
 #include "engine/Object.h"
 #include "match/AIMatchBehaviour.h"
 #include "match/Player.h"
 
 namespace Kelvast {
 
+class FairShooter;
 class Square;
 
 class AIPlayer : public Player {
@@ -25,6 +28,14 @@ public:
     AIMatchBehaviour AIBehaviour() const { return _AIMatchBehaviour; }
     void SetAIBehaviour(AIMatchBehaviour behaviour) { _AIMatchBehaviour = behaviour; }
 
+    // Also takes up the fair opponent for this match when the player has switched it on (FairShooter.h):
+    // it then aims from what the board shows instead of the behaviour's knowledge, and never bombs.
+    void Initialize(ShipDataList shipsData, const UserInfo& user) override;
+    bool IsFairOpponent() const { return fair_ != nullptr; }
+
+    AIPlayer();
+    ~AIPlayer() override;
+
     void StartTurn() override;
     // Thinks and shoots again after a hit, unless that hit ended the match.
     void ReplayTurn() override;
@@ -38,6 +49,7 @@ public:
 
 private:
     engine::Routine Behave(AIMatchBehaviour behaviour);
+    std::unique_ptr<FairShooter> fair_;
 };
 
 // The developer panel's behaviour selector: each toggle that turns on sets its behaviour, from the

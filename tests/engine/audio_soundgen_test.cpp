@@ -100,9 +100,9 @@ protected:
         ASSERT_TRUE(fs::is_directory(dir_)) << dir_ << " is missing: build the kelvast_sounds target";
     }
     AudioClipPtr Load(const std::string& name) {
-        std::ifstream in(fs::path(dir_) / (name + ".wav"), std::ios::binary);
+        std::ifstream in(fs::path(dir_) / (name + ".ogg"), std::ios::binary);
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return AudioClip::LoadWav(bytes, name);
+        return AudioClip::LoadOgg(bytes, name);
     }
     static size_t At(double seconds) { return static_cast<size_t>(seconds * 44100); }
     std::string dir_;
@@ -115,7 +115,7 @@ TEST_F(SoundSetTest, EveryClipLoadsIsAudibleUnclippedAndOfSaneLength) {
     uintmax_t totalBytes = 0;
     for (const auto& e : ExpectedClips()) {
         SCOPED_TRACE(e.name);
-        const fs::path file = fs::path(dir_) / (std::string(e.name) + ".wav");
+        const fs::path file = fs::path(dir_) / (std::string(e.name) + ".ogg");
         ASSERT_TRUE(fs::exists(file));
         totalBytes += fs::file_size(file);
         auto clip = Load(e.name);
@@ -129,7 +129,7 @@ TEST_F(SoundSetTest, EveryClipLoadsIsAudibleUnclippedAndOfSaneLength) {
         EXPECT_GT(Rms(s), 0.02f);
     }
     EXPECT_EQ(capture.Count(LogLevel::Error), 0);
-    EXPECT_LT(totalBytes, 15u * 1000 * 1000);
+    EXPECT_LT(totalBytes, 2u * 1000 * 1000);  // compressed: the whole set ships in under 2 MB
 
     // The manifest, written last by the generator, lists exactly this set.
     std::ifstream manifest(fs::path(dir_) / "manifest.txt");

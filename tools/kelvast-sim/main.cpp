@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Bots.h"
+#include "FairStats.h"
 #include "PowerUpBot.h"
 #include "data/PlainCoinCounter.h"
 #include "match/PowerUp.h"
@@ -409,6 +410,7 @@ int RunAll(const Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--fair-stats") == 0) return sim::RunFairStats(argc, argv);
     Options opt;
     if (!ParseArgs(argc, argv, opt)) {
         Usage();

@@ -1,4 +1,4 @@
-// soundgen: writes every sound of the game as a 16-bit mono WAV into a folder.
+// soundgen: writes every sound of the game as an OGG Vorbis file into a folder.
 //   soundgen <output folder> [--only name] [--verbose]
 // The set is deterministic (fixed seeds), so a rebuild writes the same bytes. A "manifest.txt" listing
 // the clips is written last; the build uses it as the sign that the set is complete.
@@ -129,9 +129,14 @@ int main(int argc, char** argv) {
                          static_cast<double>(m.rawPeak));
             return 1;
         }
-        const std::string path = (std::filesystem::path(outDir) / (def.name + ".wav")).string();
-        if (!m.clip->SaveWav(path)) return 1;
-        bytes += m.clip->Samples().size() * 2 + 44;
+        const auto base = std::filesystem::path(outDir) / def.name;
+        // A WAV of the same name from an older build would be found before the OGG.
+        std::filesystem::remove(base.string() + ".wav", ec);
+        const std::string path = base.string() + ".ogg";
+        // Music streams for minutes and carries less detail than the effects; both stay well above
+        // what a phone speaker shows.
+        if (!m.clip->SaveOgg(path, def.loop ? 0.1f : 0.3f)) return 1;
+        bytes += std::filesystem::file_size(path, ec);
         manifest += def.name + "\n";
         ++written;
         if (verbose) {

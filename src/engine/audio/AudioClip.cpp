@@ -9,6 +9,9 @@
 
 #include "engine/Log.h"
 
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+
 namespace engine {
 
 namespace {
@@ -59,6 +62,23 @@ int16_t ToPcm16(float v) {
 
 AudioClip::AudioClip(Key, std::string name, std::vector<float> samples, int channels)
     : name_(std::move(name)), samples_(std::move(samples)), channels_(channels) {}
+
+AudioClip::AudioClip(Key, std::string name, std::function<AudioClipPtr()> decode)
+    : name_(std::move(name)), decode_(std::move(decode)) {}
+
+void AudioClip::Prepare() const {
+    if (!decode_) return;  // built decoded; decode_ is only ever cleared inside the once below
+    std::call_once(decoded_, [this] {
+        auto decode = std::move(decode_);
+        if (AudioClipPtr clip = decode()) {
+            samples_ = std::move(const_cast<AudioClip&>(*clip).samples_);
+            channels_ = clip->channels_;
+        }
+        decode_ = nullptr;
+    });
+}
+
+bool AudioClip::IsDecoded() const { return !decode_; }
 
 std::vector<float> ResampleLinear(const std::vector<float>& samples, int channels, int fromRate, int toRate) {
     if (fromRate == toRate || channels <= 0 || fromRate <= 0 || toRate <= 0) return samples;
@@ -185,6 +205,166 @@ AudioClipPtr AudioClip::LoadWavFile(const std::string& path) {
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LoadWav(bytes, name);
+}
+
+AudioClipPtr AudioClip::LoadFileLazily(const std::string& path, std::string name) {
+    if (name.empty()) {
+        name = path;
+        if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+        if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+    }
+    auto decode = [path, name]() -> AudioClipPtr {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            Log::Error("[AudioClip] cannot open " + path);
+            return nullptr;
+        }
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return LoadOgg(bytes, name);
+        return LoadWav(bytes, name);
+    };
+    return std::make_shared<const AudioClip>(Key{}, std::move(name), std::move(decode));
+}
+
+namespace {
+
+struct OggInput {
+    std::span<const unsigned char> bytes;
+    size_t pos = 0;
+};
+
+size_t OggRead(void* out, size_t size, size_t count, void* source) {
+    auto* in = static_cast<OggInput*>(source);
+    const size_t want = size * count;
+    const size_t n = std::min(want, in->bytes.size() - in->pos);
+    std::memcpy(out, in->bytes.data() + in->pos, n);
+    in->pos += n;
+    return size ? n / size : 0;
+}
+
+int OggSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* in = static_cast<OggInput*>(source);
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(in->pos) : int64_t(in->bytes.size());
+    const int64_t to = base + offset;
+    if (to < 0 || to > int64_t(in->bytes.size())) return -1;
+    in->pos = size_t(to);
+    return 0;
+}
+
+long OggTell(void* source) { return long(static_cast<OggInput*>(source)->pos); }
+
+}  // namespace
+
+AudioClipPtr AudioClip::LoadOgg(std::span<const unsigned char> bytes, const std::string& name) {
+    OggInput input{bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{OggRead, OggSeek, nullptr, OggTell};
+    if (ov_open_callbacks(&input, &file, nullptr, 0, callbacks) != 0) {
+        Log::Error("[AudioClip] LoadOgg " + Label(name) + ": not an OGG Vorbis stream");
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    const int channels = info ? info->channels : 0;
+    const int rate = info ? int(info->rate) : 0;
+    if (channels != 1 && channels != 2) {
+        ov_clear(&file);
+        Log::Error("[AudioClip] LoadOgg " + Label(name) + ": " + std::to_string(channels) + " channels");
+        return nullptr;
+    }
+    std::vector<float> samples;
+    const ogg_int64_t total = ov_pcm_total(&file, -1);
+    if (total > 0 && total < MAX_FRAMES) samples.reserve(size_t(total) * size_t(channels));
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long n = ov_read_float(&file, &pcm, 4096, &section);
+        if (n == OV_HOLE) continue;
+        if (n < 0) {
+            ov_clear(&file);
+            Log::Error("[AudioClip] LoadOgg " + Label(name) + ": damaged stream");
+            return nullptr;
+        }
+        if (n == 0) break;
+        for (long i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][i]);
+        if (int64_t(samples.size()) > MAX_FRAMES * channels) break;
+    }
+    ov_clear(&file);
+    return FromSamples(name, std::move(samples), channels, rate);
+}
+
+std::vector<unsigned char> AudioClip::EncodeOgg(float quality) const {
+    std::vector<unsigned char> out;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels_, SAMPLE_RATE, std::clamp(quality, -0.1f, 1.f)) != 0) {
+        vorbis_info_clear(&vi);
+        Log::Error("[AudioClip] EncodeOgg " + Label(name_) + ": the encoder refused the format");
+        return out;
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 0x4B4C5653);  // a fixed serial number keeps the output the same on every build
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    ogg_page page;
+    auto emit = [&] {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    };
+    while (ogg_stream_flush(&os, &page) != 0) emit();
+    const int64_t frames = static_cast<int64_t>(samples_.size()) / channels_;
+    constexpr int64_t BLOCK = 4096;
+    for (int64_t at = 0;; at += BLOCK) {
+        const int64_t n = std::min(BLOCK, frames - at);
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&vd, int(n));
+            for (int64_t i = 0; i < n; ++i)
+                for (int c = 0; c < channels_; ++c)
+                    buffer[c][i] = std::clamp(samples_[size_t((at + i) * channels_ + c)], -1.f, 1.f);
+        }
+        vorbis_analysis_wrote(&vd, n > 0 ? int(n) : 0);  // 0: the end of the stream
+        bool eos = false;
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &page) != 0) {
+                    emit();
+                    if (ogg_page_eos(&page)) eos = true;
+                }
+            }
+        }
+        if (n <= 0 || eos) break;
+    }
+    while (ogg_stream_flush(&os, &page) != 0) emit();
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+bool AudioClip::SaveOgg(const std::string& path, float quality) const {
+    const auto bytes = EncodeOgg(quality);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!bytes.empty() && out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (bytes.empty() || !out) {
+        Log::Error("[AudioClip] SaveOgg " + Label(name_) + ": cannot write " + path);
+        return false;
+    }
+    return true;
 }
 
 std::vector<unsigned char> AudioClip::EncodeWav() const {

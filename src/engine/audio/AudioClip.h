@@ -4,7 +4,9 @@
 // Reading and writing 16-bit PCM WAV lives here too; a malformed file reads as null with an error in
 // the log ("[AudioClip] ..."), never a crash.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,16 +31,40 @@ public:
     // Reads the file and decodes it; the clip's name is the file name without folder and extension.
     static AudioClipPtr LoadWavFile(const std::string& path);
 
+    // A clip decoded on first use: nothing is read until its sound is needed (the mixer asks for it on
+    // the main thread when the clip is first played). The file is 16-bit PCM WAV or OGG Vorbis; one that
+    // cannot be read or decoded logs its error then and plays as silence.
+    static AudioClipPtr LoadFileLazily(const std::string& path, std::string name = "");
+    // Decodes OGG Vorbis bytes (mono or stereo, any rate). Null (logged) when they are not.
+    static AudioClipPtr LoadOgg(std::span<const unsigned char> bytes, const std::string& name = "");
+    // Encodes the clip as OGG Vorbis (variable bit rate, quality -0.1 to 1). Empty (logged) on failure.
+    std::vector<unsigned char> EncodeOgg(float quality = 0.3f) const;
+    bool SaveOgg(const std::string& path, float quality = 0.3f) const;
+
+    // Decodes a lazily loaded clip now (no-op otherwise). Thread-safe; the mixer calls it before it
+    // hands the clip to the audio thread.
+    void Prepare() const;
+    bool IsDecoded() const;
+
     // 16-bit PCM WAV; samples are clamped to [-1, 1]. False (logged) when the file cannot be written.
     bool SaveWav(const std::string& path) const;
     std::vector<unsigned char> EncodeWav() const;
 
     const std::string& Name() const { return name_; }
     int SampleRate() const { return SAMPLE_RATE; }
-    int Channels() const { return channels_; }
-    const std::vector<float>& Samples() const { return samples_; }
+    int Channels() const {
+        Prepare();
+        return channels_;
+    }
+    const std::vector<float>& Samples() const {
+        Prepare();
+        return samples_;
+    }
     // Number of sample frames (one sample per channel each).
-    int64_t Frames() const { return static_cast<int64_t>(samples_.size()) / channels_; }
+    int64_t Frames() const {
+        Prepare();
+        return static_cast<int64_t>(samples_.size()) / channels_;
+    }
     // Length in seconds.
     float Length() const { return static_cast<float>(static_cast<double>(Frames()) / SAMPLE_RATE); }
 
@@ -53,11 +79,15 @@ private:
 public:
     // Built only through FromSamples / LoadWav, which check their input.
     AudioClip(Key, std::string name, std::vector<float> samples, int channels);
+    AudioClip(Key, std::string name, std::function<AudioClipPtr()> decode);
 
 private:
     std::string name_;
-    std::vector<float> samples_;
-    int channels_ = 1;
+    // Filled once: at construction, or by the first Prepare() of a lazily loaded clip.
+    mutable std::vector<float> samples_;
+    mutable int channels_ = 1;
+    mutable std::function<AudioClipPtr()> decode_;
+    mutable std::once_flag decoded_;
 };
 
 // Linear-interpolation resampling of interleaved samples; exposed for tools and tests.

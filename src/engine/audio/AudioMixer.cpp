@@ -128,6 +128,7 @@ int AudioMixer::VoiceCount() const {
 }
 
 void AudioMixer::SetClip(int voice, AudioClipPtr clip) {
+    if (clip) clip->Prepare();  // a lazily loaded clip is decoded here, never on the audio thread
     AudioClipPtr old;  // released after the lock
     std::lock_guard lock(mutex_);
     if (Voice* v = Find(voice, "SetClip")) {
@@ -259,7 +260,7 @@ void AudioMixer::PlayOneShot(int voice, AudioClipPtr clip, float volumeScale) {
         Log::Warning("[AudioMixer] PlayOneShot: no clip");
         return;
     }
-    if (clip->Frames() == 0) return;
+    if (clip->Frames() == 0) return;  // also decodes a lazily loaded clip, on this thread
     OneShot shot;
     shot.clip = std::move(clip);
     shot.volumeScale = std::isfinite(volumeScale) ? std::max(0.f, volumeScale) : 0.f;

@@ -21,7 +21,10 @@ constexpr int kChunkFrames = 1024;
 static_assert(AudioMixer::SAMPLE_RATE == kRate && AudioMixer::CHANNELS == kChannels);
 
 void MixFloat(float* out, int frames) { AudioMixer::Get().Mix(out, frames); }
+bool leaveOpenOnClose = false;
 }  // namespace
+
+void AudioDevice::SetLeaveOpenOnClose(bool leave) { leaveOpenOnClose = leave; }
 
 bool AudioDevice::TryOpen(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -75,8 +78,12 @@ bool AudioDevice::Open() {
 }
 
 void AudioDevice::Close() {
-    if (open_) Mix_HookMusic(nullptr, nullptr);
+    if (open_) Mix_HookMusic(nullptr, nullptr);  // from here on the device never calls Feed
     open_ = false;
+    if (leaveOpenOnClose) {
+        subsystem_ = false;
+        return;
+    }
     if (subsystem_) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -20,6 +20,10 @@ public:
     // Opens the device (logs one line saying which); false when running silent.
     bool Open();
     void Close();
+    // At the end of the program the device need not be shut: closing it waits for the audio thread's
+    // next wake-up. When set, Close() only unhooks the mixer (which waits at most for one buffer being
+    // filled) and leaves the device to the end of the process. The game sets it; tests do not.
+    static void SetLeaveOpenOnClose(bool leave);
 
     bool isOpen() const { return open_; }
     const std::string& driver() const { return driver_; }

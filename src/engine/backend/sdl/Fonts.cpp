@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/Log.h"
 
@@ -70,6 +72,22 @@ std::string FontLibrary::RegularFile(const std::string& family) {
     return name.find('/') != std::string::npos ? name : std::string(kFontDir) + name + ".ttf";
 }
 
+const std::vector<unsigned char>* FontLibrary::FileBytes(const std::string& path) {
+    if (auto it = files_.find(path); it != files_.end()) return it->second.get();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        TTF_SetError("cannot open %s", path.c_str());
+        return nullptr;
+    }
+    auto bytes = std::make_unique<std::vector<unsigned char>>((std::istreambuf_iterator<char>(in)),
+                                                              std::istreambuf_iterator<char>());
+    if (bytes->empty()) {
+        TTF_SetError("%s is empty", path.c_str());
+        return nullptr;
+    }
+    return files_.emplace(path, std::move(bytes)).first->second.get();
+}
+
 TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int pixelSize) {
     std::string regular = RegularFile(family);
     std::string boldFile;
@@ -79,7 +97,10 @@ TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int pixelSize)
     std::error_code ec;
     bool haveBoldFile = bold && !boldFile.empty() && std::filesystem::exists(boldFile, ec);
     // At 72 dpi a point is a pixel, so the size asked for is the em size in pixels.
-    TTF_Font* font = TTF_OpenFont(haveBoldFile ? boldFile.c_str() : regular.c_str(), pixelSize);
+    const std::vector<unsigned char>* bytes = FileBytes(haveBoldFile ? boldFile : regular);
+    if (!bytes) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!font) return nullptr;
     if (bold && !haveBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

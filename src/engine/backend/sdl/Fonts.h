@@ -1,11 +1,13 @@
 #pragma once
 // The TrueType fonts text is drawn with: DejaVu Sans (and its bold face) from fonts-dejavu-core unless
-// an item names another family. Fonts are opened per pixel size on demand and kept in a bounded cache.
+// an item names another family. Fonts are opened per pixel size on demand and kept in a bounded cache;
+// every size of a face is opened from one in-memory copy of its file, read once per run.
 // The library owns SDL_ttf's initialisation: it is shared by the backend and the text measurer, and
 // whoever lets go of it last shuts the font engine down.
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backend/sdl/LruCache.h"
 
@@ -46,6 +48,10 @@ private:
     static std::string RegularFile(const std::string& family);
     TTF_Font* Open(const std::string& family, bool bold, int pixelSize);
 
+    // The bytes of a font file, read once; every open size reads from them, so they stay for the run.
+    const std::vector<unsigned char>* FileBytes(const std::string& path);
+
+    std::unordered_map<std::string, std::unique_ptr<std::vector<unsigned char>>> files_;
     LruCache<std::string, Handle> fonts_{48, 48};
     std::unordered_map<std::string, bool> known_;  // family -> its file exists
 };

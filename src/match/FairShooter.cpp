@@ -1,0 +1,442 @@
+#include "match/FairShooter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/Prefs.h"
+#include "match/BoardState.h"
+#include "match/Grid.h"
+
+namespace Kelvast {
+
+using engine::Vec2Int;
+
+namespace {
+
+// A set of board squares, bit x * 10 + y.
+struct Mask {
+    uint64_t lo = 0, hi = 0;
+
+    constexpr Mask operator&(Mask o) const { return {lo & o.lo, hi & o.hi}; }
+    constexpr Mask operator|(Mask o) const { return {lo | o.lo, hi | o.hi}; }
+    constexpr Mask Without(Mask o) const { return {lo & ~o.lo, hi & ~o.hi}; }
+    Mask& operator|=(Mask o) { return *this = *this | o; }
+    constexpr bool Any() const { return (lo | hi) != 0; }
+    constexpr bool operator==(const Mask&) const = default;
+    int Count() const { return std::popcount(lo) + std::popcount(hi); }
+    bool Test(int i) const { return i < 64 ? (lo >> i) & 1u : (hi >> (i - 64)) & 1u; }
+    void Set(int i) { (i < 64 ? lo : hi) |= uint64_t{1} << (i < 64 ? i : i - 64); }
+    // Bit i of the result is bit i + n of this (0 < n < 64).
+    constexpr Mask Down(int n) const { return {(lo >> n) | (hi << (64 - n)), hi >> n}; }
+    constexpr Mask Up(int n) const { return {lo << n, (hi << n) | (lo >> (64 - n))}; }
+    // Calls f(index) for every square in the set, in index order.
+    template <class F>
+    void ForEach(F&& f) const {
+        for (uint64_t b = lo; b; b &= b - 1) f(std::countr_zero(b));
+        for (uint64_t b = hi; b; b &= b - 1) f(64 + std::countr_zero(b));
+    }
+    // The index of the r-th square of the set (0 <= r < Count()).
+    int Nth(int r) const {
+        const int inLo = std::popcount(lo);
+        uint64_t b = r < inLo ? lo : hi;
+        int k = r < inLo ? r : r - inLo;
+        // Byte steps first, then bits.
+        int base = r < inLo ? 0 : 64;
+        for (;;) {
+            const int inByte = std::popcount(b & 0xFFu);
+            if (k < inByte) break;
+            k -= inByte;
+            b >>= 8;
+            base += 8;
+        }
+        for (; k > 0; --k) b &= b - 1;
+        return base + std::countr_zero(b);
+    }
+};
+
+constexpr Mask MakeBoard() {
+    Mask m;
+    m.lo = ~uint64_t{0};
+    m.hi = (uint64_t{1} << 36) - 1;
+    return m;
+}
+constexpr Mask BOARD = MakeBoard();
+
+Mask Row(int y) {
+    Mask m;
+    for (int x = 0; x < 10; ++x) m.Set(x * 10 + y);
+    return m;
+}
+
+// The set with every square's eight neighbours added.
+Mask Dilate(Mask m) {
+    static const Mask notTop = BOARD.Without(Row(9)), notBottom = BOARD.Without(Row(0));
+    Mask d = m | (m & notTop).Up(1) | (m & notBottom).Down(1);
+    return (d | d.Up(10) | d.Down(10)) & BOARD;
+}
+
+// Origins (bit i) from which a ship of `size` fits wholly inside `free`: along x (step 10) or along y
+// (step 1, staying in its column).
+Mask OriginsAlongX(Mask free, int size) {
+    Mask o = free;
+    for (int k = 1; k < size; ++k) o = o & free.Down(10 * k);
+    return o;
+}
+Mask OriginsAlongY(Mask free, int size) {
+    static const std::array<Mask, 5> fits = [] {
+        std::array<Mask, 5> f{};
+        for (int s = 1; s <= 4; ++s)
+            for (int y = 0; y + s <= 10; ++y) f[size_t(s)] |= Row(y);
+        return f;
+    }();
+    Mask o = free & fits[size_t(size)];
+    for (int k = 1; k < size; ++k) o = o & free.Down(k);
+    return o;
+}
+
+struct Placement {
+    Mask cells, halo;
+};
+
+// Every placement of sizes 1 to 4: [size][0 along x, 1 along y][origin]. A size-1 ship has one
+// placement per square (its x entry).
+struct PlacementTable {
+    Placement at[5][2][100];
+    PlacementTable() {
+        for (int s = 1; s <= 4; ++s)
+            for (int dir = 0; dir < 2; ++dir)
+                for (int i = 0; i < 100; ++i) {
+                    const int x = i / 10, y = i % 10;
+                    Placement p;
+                    bool fits = true;
+                    for (int k = 0; k < s; ++k) {
+                        const int cx = dir == 0 ? x + k : x, cy = dir == 0 ? y : y + k;
+                        if (cx > 9 || cy > 9) fits = false;
+                        else p.cells.Set(cx * 10 + cy);
+                    }
+                    if (fits) p.halo = Dilate(p.cells);
+                    at[s][dir][i] = p;
+                }
+    }
+};
+
+const PlacementTable& Placements() {
+    static const PlacementTable table;
+    return table;
+}
+
+// The squares 8-connected to `seed` within `set`.
+Mask Component(Mask set, int seed) {
+    Mask c;
+    c.Set(seed);
+    for (;;) {
+        Mask grown = Dilate(c) & set;
+        if (grown == c) return c;
+        c = grown;
+    }
+}
+
+// One straight run of cells as a placement, or none.
+std::optional<Placement> AsPlacement(Mask cells) {
+    const int n = cells.Count();
+    if (n < 1 || n > 4) return std::nullopt;
+    const auto& table = Placements();
+    int first = -1;
+    cells.ForEach([&](int i) {
+        if (first < 0) first = i;
+    });
+    for (int dir = 0; dir < 2; ++dir)
+        if (table.at[n][dir][first].cells == cells) return table.at[n][dir][first];
+    return std::nullopt;
+}
+
+struct Sample {
+    Mask ships;  // the cells of every ship not yet sunk
+    double weight;
+};
+
+}  // namespace
+
+// ---- the view -------------------------------------------------------------------------------------
+
+ShooterView ShooterView::Of(const BoardState& board) {
+    // Which ship lies on each square, only to tell a hit from a wreck on the squares already shot.
+    std::array<int, 100> shipAt;
+    shipAt.fill(-1);
+    for (size_t s = 0; s < board.ships.size(); ++s)
+        for (Vec2Int c : Grid::GetOccupiedCoordinatesByShipData(board.ships[s].data, false))
+            if (BoardState::OnBoard(c)) shipAt[size_t(BoardState::Index(c))] = int(s);
+    ShooterView v;
+    for (size_t i = 0; i < 100; ++i) {
+        if (!board.revealed[i]) continue;
+        if (!board.occupied[i] || shipAt[i] < 0) {
+            v.squares_[i] = SeenSquare::Water;
+        } else {
+            v.squares_[i] = board.ships[size_t(shipAt[i])].sunk ? SeenSquare::Sunk : SeenSquare::Hit;
+        }
+    }
+    return v;
+}
+
+// ---- the shooter ----------------------------------------------------------------------------------
+
+const std::vector<int>& FairShooter::StandardFleet() {
+    static const std::vector<int> fleet = {4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
+    return fleet;
+}
+
+FairShooter::FairShooter(uint64_t seed, std::vector<int> fleetSizes)
+    : FairShooter(seed, Settings{}, std::move(fleetSizes)) {}
+
+FairShooter::FairShooter(uint64_t seed, Settings settings, std::vector<int> fleetSizes)
+    : settings_(settings), fleet_(std::move(fleetSizes)) {
+    std::erase_if(fleet_, [](int s) { return s < 1 || s > 4; });
+    // splitmix64 spreads the seed over the generator's state.
+    uint64_t z = seed;
+    for (uint64_t& word : rng_) {
+        z += 0x9E3779B97F4A7C15ull;
+        uint64_t t = z;
+        t = (t ^ (t >> 30)) * 0xBF58476D1CE4E5B9ull;
+        t = (t ^ (t >> 27)) * 0x94D049BB133111EBull;
+        word = t ^ (t >> 31);
+    }
+}
+
+uint64_t FairShooter::Next() {  // xoshiro256**
+    const uint64_t result = std::rotl(rng_[1] * 5, 7) * 9;
+    const uint64_t t = rng_[1] << 17;
+    rng_[2] ^= rng_[0];
+    rng_[3] ^= rng_[1];
+    rng_[1] ^= rng_[2];
+    rng_[0] ^= rng_[3];
+    rng_[2] ^= t;
+    rng_[3] = std::rotl(rng_[3], 45);
+    return result;
+}
+
+uint64_t FairShooter::Below(uint64_t n) { return n <= 1 ? 0 : static_cast<uint64_t>(Unit() * double(n)) % n; }
+
+double FairShooter::Unit() { return double(Next() >> 11) * 0x1.0p-53; }
+
+std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
+    lastSamples_ = lastAttempts_ = 0;
+    Mask water, hits, wrecks;
+    for (int i = 0; i < 100; ++i) {
+        switch (view.At(i)) {
+            case SeenSquare::Water: water.Set(i); break;
+            case SeenSquare::Hit: hits.Set(i); break;
+            case SeenSquare::Sunk: wrecks.Set(i); break;
+            case SeenSquare::Unknown: break;
+        }
+    }
+    const Mask unknown = BOARD.Without(water | hits | wrecks);
+    if (!unknown.Any()) return std::nullopt;
+    const auto& table = Placements();
+
+    // Sunk ships are known exactly: each 8-connected group of wreck cells is one ship.
+    std::array<std::vector<Mask>, 5> sunkOfSize;
+    bool consistent = true;
+    for (Mask rest = wrecks; rest.Any();) {
+        Mask c = Component(rest, rest.Nth(0));
+        rest = rest.Without(c);
+        if (auto p = AsPlacement(c)) sunkOfSize[size_t(c.Count())].push_back(c);
+        else consistent = false;
+    }
+    std::array<int, 5> shipsOfSize{};
+    for (int s : fleet_) ++shipsOfSize[size_t(s)];
+    for (int s = 1; s <= 4; ++s)
+        if (int(sunkOfSize[size_t(s)].size()) > shipsOfSize[size_t(s)]) consistent = false;
+
+    // Each 8-connected group of hits belongs to one ship still afloat, which holds the whole group,
+    // holds no hit beyond it within its ring (ships never touch) and is not all hits (else it would
+    // have sunk).
+    const Mask nearWreck = Dilate(wrecks);
+    const Mask banned = water | nearWreck;
+    struct Cover {
+        int group;
+        Mask cells, halo;
+    };
+    std::array<std::vector<Cover>, 5> coversOfSize;
+    int groups = 0;
+    for (Mask rest = hits; rest.Any(); ++groups) {
+        Mask g = Component(rest, rest.Nth(0));
+        rest = rest.Without(g);
+        for (int s = std::max(1, g.Count()); s <= 4; ++s)
+            for (int dir = 0; dir < (s == 1 ? 1 : 2); ++dir)
+                for (int i = 0; i < 100; ++i) {
+                    const Placement& p = table.at[s][dir][i];
+                    if (!p.cells.Any() || (p.cells & g) != g || (p.cells & banned).Any()) continue;
+                    if ((p.halo & hits).Without(p.cells).Any() || !p.cells.Without(hits).Any()) continue;
+                    coversOfSize[size_t(s)].push_back({groups, p.cells, p.halo});
+                }
+    }
+    // Ships that hold no hit keep clear of hits, wrecks and water, and of the squares next to them.
+    const Mask openWater = BOARD.Without(banned | Dilate(hits));
+
+    std::vector<Sample> samples;
+    samples.reserve(size_t(settings_.samples));
+    const int attemptsCap = consistent ? settings_.maxAttempts : 0;
+    std::vector<int> coverChoices;
+    coverChoices.reserve(64);
+    for (int attempt = 0; attempt < attemptsCap && int(samples.size()) < settings_.samples; ++attempt) {
+        ++lastAttempts_;
+        Mask blocked, afloat;
+        uint32_t covered = 0;
+        double weight = 1;
+        std::array<int, 5> left = shipsOfSize;
+        std::array<uint32_t, 5> sunkUsed{};  // bit j: sunk ship j of that size is placed
+        bool dead = false;
+        for (int s : fleet_) {
+            const Mask free = BOARD.Without(blocked);
+            // The layout's own odds: every legal place of this ship is equally likely.
+            const int legal = OriginsAlongX(free, s).Count() + (s > 1 ? OriginsAlongY(free, s).Count() : 0);
+            const auto& sunk = sunkOfSize[size_t(s)];
+            const int sunkLeft = int(sunk.size()) - std::popcount(sunkUsed[size_t(s)]);
+            const int shipsLeft = left[size_t(s)]--;
+
+            const Mask open = openWater.Without(blocked);
+            const Mask alongX = OriginsAlongX(open, s);
+            const Mask alongY = s > 1 ? OriginsAlongY(open, s) : Mask{};
+            const int openCount = alongX.Count() + alongY.Count();
+            coverChoices.clear();
+            const auto& covers = coversOfSize[size_t(s)];
+            for (size_t c = 0; c < covers.size(); ++c)
+                if (!(covered >> covers[c].group & 1u) && !(covers[c].cells & blocked).Any()) coverChoices.push_back(int(c));
+            // Places on a hit are drawn more often than the layout would, and weighed back down.
+            constexpr double COVER_BIAS = 12;
+            const double coverWeight = coverChoices.empty() ? 0 : COVER_BIAS;
+            const double afloatTotal = openCount + coverWeight * double(coverChoices.size());
+
+            double pickSunk = shipsLeft > 0 ? double(sunkLeft) / shipsLeft : 0;
+            if (afloatTotal <= 0) {
+                if (sunkLeft == 0) {
+                    dead = true;
+                    break;
+                }
+                pickSunk = 1;
+            }
+            if (legal == 0) {
+                dead = true;
+                break;
+            }
+            if (sunkLeft > 0 && Unit() < pickSunk) {
+                int j = int(Below(uint64_t(sunkLeft)));
+                int index = 0;
+                for (;; ++index)
+                    if (!(sunkUsed[size_t(s)] >> index & 1u) && j-- == 0) break;
+                sunkUsed[size_t(s)] |= 1u << index;
+                const Mask cells = sunk[size_t(index)];
+                blocked |= Dilate(cells);
+                weight *= double(sunkLeft) / (pickSunk * legal);
+                continue;
+            }
+            const double r = Unit() * afloatTotal;
+            Mask cells, halo;
+            double chance;
+            if (r < openCount) {
+                const int k = std::min(int(r), openCount - 1);
+                const int inX = alongX.Count();
+                const Placement& p = k < inX ? table.at[s][0][alongX.Nth(k)] : table.at[s][1][alongY.Nth(k - inX)];
+                cells = p.cells;
+                halo = p.halo;
+                chance = 1.0 / afloatTotal;
+            } else {
+                const size_t k = std::min(size_t((r - openCount) / coverWeight), coverChoices.size() - 1);
+                const Cover& c = covers[size_t(coverChoices[k])];
+                cells = c.cells;
+                halo = c.halo;
+                covered |= 1u << c.group;
+                chance = coverWeight / afloatTotal;
+            }
+            blocked |= halo;
+            afloat |= cells;
+            weight *= 1.0 / ((1 - pickSunk) * chance * legal);
+        }
+        if (dead || covered != (groups >= 32 ? ~0u : (1u << groups) - 1u)) continue;
+        samples.push_back({afloat, weight});
+    }
+    lastSamples_ = int(samples.size());
+
+    if (samples.empty()) {
+        // Nothing consistent was found (the view contradicts the fleet, or the draws ran out): next to
+        // a hit first, else any unknown square away from the wrecks.
+        Mask nearHits = Dilate(hits) & unknown;
+        Mask pick = nearHits.Any() ? nearHits : unknown.Without(nearWreck);
+        if (!pick.Any()) pick = unknown;
+        return BoardState::Coord(pick.Nth(int(Below(uint64_t(pick.Count())))));
+    }
+
+    std::array<double, 100> chance{};
+    double total = 0;
+    for (const Sample& smp : samples) {
+        total += smp.weight;
+        (smp.ships & unknown).ForEach([&](int i) { chance[size_t(i)] += smp.weight; });
+    }
+    std::vector<int> order;
+    unknown.ForEach([&](int i) { order.push_back(i); });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return chance[size_t(a)] > chance[size_t(b)]; });
+    if (chance[size_t(order.front())] >= total * (1 - 1e-12)) return BoardState::Coord(order.front());  // a sure hit
+
+    // One shot further: the chance of a hit now plus that of the best shot after it, hit or miss.
+    const size_t look = std::min(order.size(), size_t(std::max(1, settings_.lookahead)));
+    int best = order.front();
+    double bestScore = -1;
+    std::array<double, 100> afterHit;
+    for (size_t k = 0; k < look; ++k) {
+        const int c = order[k];
+        afterHit.fill(0);
+        double hitWeight = 0;
+        for (const Sample& smp : samples) {
+            if (!smp.ships.Test(c)) continue;
+            hitWeight += smp.weight;
+            (smp.ships & unknown).ForEach([&](int i) { afterHit[size_t(i)] += smp.weight; });
+        }
+        double bestAfterHit = 0, bestAfterMiss = 0;
+        unknown.ForEach([&](int i) {
+            if (i == c) return;
+            bestAfterHit = std::max(bestAfterHit, afterHit[size_t(i)]);
+            bestAfterMiss = std::max(bestAfterMiss, chance[size_t(i)] - afterHit[size_t(i)]);
+        });
+        const double score = hitWeight + bestAfterHit + bestAfterMiss;
+        if (score > bestScore * (1 + 1e-12)) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    return BoardState::Coord(best);
+}
+
+// ---- the switch ----------------------------------------------------------------------------------
+
+bool FairOpponent::IsOn() { return engine::Prefs::GetInt(PP_FairOpponent, 0) == 1; }
+void FairOpponent::Set(bool on) { engine::Prefs::SetInt(PP_FairOpponent, on ? 1 : 0); }
+bool FairOpponent::Toggle() {
+    Set(!IsOn());
+    return IsOn();
+}
+
+// ---- plain board resolution -----------------------------------------------------------------------
+
+bool FireAt(BoardState& board, Vec2Int c) {
+    if (!BoardState::OnBoard(c) || board.IsRevealed(c)) return false;
+    board.revealed[size_t(BoardState::Index(c))] = true;
+    if (!board.IsOccupied(c)) return false;
+    for (BoardShip& ship : board.ships) {
+        const auto cells = Grid::GetOccupiedCoordinatesByShipData(ship.data, false);
+        if (std::find(cells.begin(), cells.end(), c) == cells.end()) continue;
+        if (++ship.partsHit >= ship.data.size_ && !ship.sunk) {
+            ship.sunk = true;
+            for (Vec2Int r : Grid::GetSurroundingShipCoordinates(ship.data))
+                if (BoardState::OnBoard(r)) board.revealed[size_t(BoardState::Index(r))] = true;
+        }
+        return true;
+    }
+    return true;
+}
+
+bool AllSunk(const BoardState& board) {
+    return std::all_of(board.ships.begin(), board.ships.end(), [](const BoardShip& s) { return s.sunk; });
+}
+
+}  // namespace Kelvast

@@ -1,0 +1,160 @@
+// kelvast-sim --fair-stats N: the fair opponent against N random fleets from the game's own layout
+// procedure, shots only (no frames, no turns): how many shots it needs to sink the whole fleet and how
+// long one decision takes.
+#include "FairStats.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/DataAccess.h"
+#include "engine/Engine.h"
+#include "engine/Json.h"
+#include "match/BoardState.h"
+#include "match/FairShooter.h"
+#include "shell/MatchSetup.h"
+#include "placement/GridPrematch.h"
+
+namespace sim {
+
+namespace {
+
+struct Game {
+    int shots = 0;
+    double worstMs = 0, totalMs = 0;
+    int decisions = 0;
+};
+
+double Percentile(const std::vector<int>& sorted, double q) {
+    if (sorted.empty()) return 0;
+    const double pos = q * double(sorted.size() - 1);
+    const size_t i = size_t(pos);
+    const double f = pos - double(i);
+    return i + 1 < sorted.size() ? sorted[i] * (1 - f) + sorted[i + 1] * f : sorted[i];
+}
+
+}  // namespace
+
+int RunFairStats(int argc, char** argv) {
+    int fleets = 10000;
+    uint32_t seed = 1;
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](long min, long max, long& out) {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            out = std::strtol(argv[++i], &end, 10);
+            return end && *end == '\0' && out >= min && out <= max;
+        };
+        long v = 0;
+        if (a == "--fair-stats") {
+            if (!value(1, 10000000, v)) return std::fprintf(stderr, "kelvast-sim: --fair-stats needs a count of fleets\n"), 2;
+            fleets = int(v);
+        } else if (a == "--seed") {
+            if (!value(0, 0xFFFFFFFFL, v)) return std::fprintf(stderr, "kelvast-sim: --seed needs a number\n"), 2;
+            seed = uint32_t(v);
+        } else if (a == "--threads") {
+            if (!value(1, 256, v)) return std::fprintf(stderr, "kelvast-sim: --threads needs 1 to 256\n"), 2;
+            threads = unsigned(v);
+        } else if (a == "--json") {
+            json = true;
+        } else {
+            std::fprintf(stderr, "usage: kelvast-sim --fair-stats N [--seed S] [--threads T] [--json]\n");
+            return 2;
+        }
+    }
+
+    // The fleets come from the placement board's whole-fleet procedure, on the engine's generator.
+    std::vector<std::vector<Kelvast::ShipData>> layouts;
+    {
+        engine::EngineConfig config;
+        config.seed = seed ? seed : 1;
+        config.inMemoryPrefs = true;
+        Kelvast::DataAccess::ResetRunState();
+        engine::Engine eng(config);
+        eng.renderEnabled = false;
+        Kelvast::MatchObjects m = Kelvast::MatchSetup::Build(eng.world());
+        eng.Step(0.1f);
+        const auto sizes = *Kelvast::DataAccess::GetNewShipsList();
+        layouts.reserve(size_t(fleets));
+        for (int i = 0; i < fleets; ++i) {
+            auto fleet = m.placement->GetRandomFullFleet(sizes);
+            if (fleet.empty()) return std::fprintf(stderr, "kelvast-sim: no fleet could be laid out\n"), 1;
+            layouts.push_back(std::move(fleet));
+        }
+    }
+
+    std::vector<Game> games(layouts.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t g = next++; g < layouts.size(); g = next++) {
+            Kelvast::BoardState board = Kelvast::BoardState::FromFleet(layouts[g]);
+            Kelvast::FairShooter shooter(uint64_t(seed) * 1000003u + g);
+            Game& r = games[g];
+            while (!Kelvast::AllSunk(board) && r.shots < 100) {
+                const auto t0 = std::chrono::steady_clock::now();
+                auto target = shooter.Choose(Kelvast::ShooterView::Of(board));
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                r.worstMs = std::max(r.worstMs, ms);
+                r.totalMs += ms;
+                ++r.decisions;
+                if (!target || board.IsRevealed(*target)) {
+                    r.shots = 1000;  // a shooter that stalls or repeats itself fails the run
+                    break;
+                }
+                Kelvast::FireAt(board, *target);
+                ++r.shots;
+            }
+        }
+    };
+    const auto started = std::chrono::steady_clock::now();
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    }
+    const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    std::vector<int> shots;
+    double worstMs = 0, totalMs = 0, sum = 0;
+    long decisions = 0;
+    int failed = 0;
+    for (const Game& g : games) {
+        shots.push_back(g.shots);
+        sum += g.shots;
+        worstMs = std::max(worstMs, g.worstMs);
+        totalMs += g.totalMs;
+        decisions += g.decisions;
+        if (g.shots >= 100) ++failed;
+    }
+    std::sort(shots.begin(), shots.end());
+    const double mean = sum / double(shots.size());
+    const double meanMs = decisions ? totalMs / double(decisions) : 0;
+    if (json) {
+        engine::Json j = {{"fleets", fleets},       {"mean", mean},
+                          {"median", Percentile(shots, 0.5)},
+                          {"p10", Percentile(shots, 0.1)},
+                          {"p90", Percentile(shots, 0.9)},
+                          {"best", shots.front()},  {"worst", shots.back()},
+                          {"failed", failed},       {"decision_ms_mean", meanMs},
+                          {"decision_ms_worst", worstMs}, {"threads", threads}, {"seconds", wallS}};
+        std::printf("%s\n", j.dump().c_str());
+    } else {
+        std::printf("fair opponent over %d fleets from the layout procedure (seed %u)\n", fleets, seed);
+        std::printf("  shots to sink the fleet: mean %.2f  median %.1f  p10 %.1f  p90 %.1f  best %d  worst %d\n",
+                    mean, Percentile(shots, 0.5), Percentile(shots, 0.1), Percentile(shots, 0.9), shots.front(),
+                    shots.back());
+        std::printf("  time per decision: mean %.2f ms  worst %.2f ms  (%ld decisions on %u threads, %.1f s)\n",
+                    meanMs, worstMs, decisions, threads, wallS);
+        if (failed) std::printf("  FAILED fleets (stalled or repeated a square): %d\n", failed);
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace sim
