@@ -41,7 +41,7 @@ std::string TextOf(const JournalField& f) {
 void AttributionBackend::Initialize() {
     journal().Append({"initialize", "", {}, std::chrono::system_clock::now(), {}});
     if (ServiceFaults::Mode() == ServicesMode::Fail) return;
-    auto delay = ServiceFaults::AnswerDelay(std::chrono::milliseconds(100));
+    auto delay = ServiceFaults::AnswerDelay(std::chrono::milliseconds(10));
     Threads().Start([delay] {
         if (Threads().SleepFor(delay)) S().initialized = true;
     });

@@ -294,6 +294,7 @@ void RemoteConfigService::FetchAsync(std::function<void(const FetchOutcome&)> ca
         if (outcome->ok()) WriteCache(cacheDir, values);
         engine::MainThread::Post([callback, generation, o = *outcome] {
             if (!CurrentGeneration(generation)) return;
+            if (!o.ok()) engine::Log::Warning("[RemoteConfigService] fetch failed: " + o.detail);
             if (callback) callback(o);
         });
     });
