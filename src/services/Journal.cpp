@@ -162,17 +162,30 @@ void Journal::Write(const std::string& dir, const std::string& fileName, const s
     }
     if (dir.empty() || fileName.empty() || text.empty()) return;
     std::filesystem::path path = std::filesystem::path(dir) / fileName;
+    std::filesystem::path old = path;
+    old += ".1";
     std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size + text.size() > maxBytes) {
-        std::filesystem::path old = path;
-        old += ".1";
-        std::filesystem::rename(path, old, ec);
+    auto existing = std::filesystem::file_size(path, ec);
+    size_t size = ec ? 0 : static_cast<size_t>(existing);
+    FILE* f = nullptr;
+    // Line by line, so that the bound holds however many lines came in one batch.
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = text.find('\n', begin);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const size_t n = end - begin;
+        if (size > 0 && size + n > maxBytes) {
+            if (f) std::fclose(f);
+            f = nullptr;
+            std::filesystem::rename(path, old, ec);
+            size = 0;
+        }
+        if (!f) f = std::fopen(path.c_str(), "a");
+        if (!f) return;
+        std::fwrite(text.data() + begin, 1, n, f);
+        size += n;
+        begin = end;
     }
-    if (FILE* f = std::fopen(path.c_str(), "a")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    if (f) std::fclose(f);
 }
 
 }  // namespace Orvanta::Services
