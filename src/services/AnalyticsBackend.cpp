@@ -1,5 +1,6 @@
 #include "services/AnalyticsBackend.h"
 
+#include <deque>
 #include <mutex>
 
 #include "engine/MainThread.h"
@@ -12,7 +13,7 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    std::vector<std::string> events;
+    std::deque<std::string> events;  // the last kKeptForTests, for tests
     std::vector<std::pair<ConsentType, ConsentStatus>> consent;
     int checks = 0;
     uint64_t generation = 0;
@@ -38,7 +39,7 @@ std::string TextOf(const AnalyticsParameter& p) {
 
 void Remember(std::string line) {
     std::lock_guard lock(S().mutex);
-    if (S().events.size() >= kKeptForTests) S().events.erase(S().events.begin());
+    if (S().events.size() >= kKeptForTests) S().events.pop_front();
     S().events.push_back(std::move(line));
 }
 
@@ -112,7 +113,7 @@ void AnalyticsBackend::SetConsent(ConsentType type, ConsentStatus status) {
 
 std::vector<std::string> AnalyticsBackend::ReceivedEvents() {
     std::lock_guard lock(S().mutex);
-    return S().events;
+    return {S().events.begin(), S().events.end()};
 }
 
 std::vector<std::pair<ConsentType, ConsentStatus>> AnalyticsBackend::ConsentCalls() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <map>
+#include <deque>
 #include <mutex>
 
 #include "services/ServiceFaults.h"
@@ -13,7 +14,7 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    std::vector<std::string> events;
+    std::deque<std::string> events;  // the last kKeptForTests, for tests
     std::map<std::string, std::string> properties;
     int tokens = 0;
     std::string lastToken;
@@ -70,7 +71,7 @@ void AttributionBackend::Event(const std::string& name, std::vector<JournalField
     for (const auto& a : attributes) line += " " + a.name + "=" + TextOf(a);
     {
         std::lock_guard lock(S().mutex);
-        if (S().events.size() >= 1000) S().events.erase(S().events.begin());
+        if (S().events.size() >= 1000) S().events.pop_front();
         S().events.push_back(std::move(line));
     }
     journal().Append({"event", name, std::move(attributes), std::chrono::system_clock::now(), {}});
@@ -87,7 +88,7 @@ void AttributionBackend::RegisterUninstallToken(const std::string& token) {
 
 std::vector<std::string> AttributionBackend::ReceivedEvents() {
     std::lock_guard lock(S().mutex);
-    return S().events;
+    return {S().events.begin(), S().events.end()};
 }
 
 int AttributionBackend::TokensRegistered() {

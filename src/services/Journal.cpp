@@ -60,6 +60,7 @@ uint64_t Journal::dropped() const {
 }
 
 void Journal::Append(JournalRecord record) {
+    bool wasEmpty;
     {
         std::lock_guard lock(mutex_);
         if (fileName_.empty()) return;
@@ -73,13 +74,14 @@ void Journal::Append(JournalRecord record) {
             queue_.pop_front();
             ++dropped_;
         }
+        wasEmpty = queue_.empty();
         queue_.push_back(std::move(record));
         if (!writer_.joinable()) {
             stopping_ = false;
             writer_ = std::thread([this] { Run(); });
         }
     }
-    wake_.notify_one();
+    if (wasEmpty) wake_.notify_one();  // otherwise the writer has work queued and looks again
 }
 
 void Journal::Flush() {
