@@ -27,6 +27,7 @@ struct State {
     std::string address;  // empty: the memory server
     std::string cacheDir;
     bool hasFetched = false;
+    bool hasServer = false;  // values or an address were given; without, a fetch changes nothing
     bool offline = false;
     bool failNext = false;
     int delayMs = kDefaultDelayMs;
@@ -200,14 +201,21 @@ void RemoteConfigService::SetServerValues(std::map<std::string, std::string> val
     std::lock_guard lock(S().mutex);
     S().server = std::move(values);
     S().address.clear();
+    S().hasServer = true;
 }
 
-void RemoteConfigService::ClearServer() { SetServerValues({}); }
+void RemoteConfigService::ClearServer() {
+    std::lock_guard lock(S().mutex);
+    S().server.clear();
+    S().address.clear();
+    S().hasServer = false;
+}
 
 void RemoteConfigService::SetServerAddress(const std::string& url) {
     std::lock_guard lock(S().mutex);
     S().address = url;
     S().server.clear();
+    S().hasServer = true;
 }
 
 void RemoteConfigService::SetCacheDirectory(const std::string& dir) {
@@ -241,13 +249,14 @@ void RemoteConfigService::FetchAsync(std::function<void(const FetchOutcome&)> ca
     std::string address, cacheDir;
     std::map<std::string, std::string> server;
     int delayMs, timeoutMs;
-    bool offline, failFault = false;
+    bool offline, failFault = false, noServer;
     {
         std::lock_guard lock(S().mutex);
         generation = S().generation;
         address = S().address;
         server = S().server;
         cacheDir = S().cacheDir;
+        noServer = !S().hasServer;
         delayMs = static_cast<int>(ServiceFaults::AnswerDelay(std::chrono::milliseconds(S().delayMs)).count());
         timeoutMs = S().timeoutMs;
         offline = S().offline || Reachability::Current() == NetworkReachability::NotReachable;
@@ -275,6 +284,16 @@ void RemoteConfigService::FetchAsync(std::function<void(const FetchOutcome&)> ca
             else {
                 values = server;
                 outcome = FetchOutcome{LastFetchStatus::Success, FetchFailureReason::Error, {}, false};
+            }
+            if (outcome->ok() && noServer) {
+                // Nothing configured to fetch from: the kept values stay as they are.
+                std::lock_guard lock(S().mutex);
+                if (generation != S().generation) return;
+                S().lastStatus = LastFetchStatus::Success;
+                engine::MainThread::Post([callback, generation, o = *outcome] {
+                    if (CurrentGeneration(generation) && callback) callback(o);
+                });
+                return;
             }
         } else {
             if (delayMs > kDefaultDelayMs && !Threads().SleepFor(std::chrono::milliseconds(delayMs))) return;
@@ -320,7 +339,9 @@ void RemoteConfigService::FetchAndActivateAsync(std::function<void(const FetchOu
 void RemoteConfigService::FetchAndActivateNow() {
     {
         std::lock_guard lock(S().mutex);
-        if (S().offline || !S().address.empty() || Reachability::Current() == NetworkReachability::NotReachable) return;
+        if (!S().hasServer || S().offline || !S().address.empty() ||
+            Reachability::Current() == NetworkReachability::NotReachable)
+            return;
         S().fetched = S().active = S().server;
         S().hasFetched = true;
         S().lastStatus = LastFetchStatus::Success;
@@ -390,7 +411,7 @@ void RemoteConfigService::Reset() {
     s.active.clear();
     s.address.clear();
     s.cacheDir.clear();
-    s.hasFetched = s.offline = s.failNext = false;
+    s.hasFetched = s.hasServer = s.offline = s.failNext = false;
     s.delayMs = kDefaultDelayMs;
     s.timeoutMs = kDefaultFetchTimeoutMs;
     s.faultFetches = 0;

@@ -200,6 +200,16 @@ TEST_F(RemoteConfigServiceTest, TheLastGoodValuesAreActiveAtTheNextLaunchBeforeA
     RemoteConfigService::SetCacheDirectory(TempDir().string());
     EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "kept");
 
+    RemoteConfigService::Reset();  // a launch online with no server given at all
+    RemoteConfigService::SetCacheDirectory(TempDir().string());
+    RemoteConfigService::LoadServerFile((TempDir() / "missing.json").string());
+    RemoteConfigService::FetchAndActivateNow();
+    EXPECT_TRUE(Await(true)->ok());
+    EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "kept") << "nothing to fetch from is not an empty server";
+    RemoteConfigService::Reset();
+    RemoteConfigService::SetCacheDirectory(TempDir().string());
+    EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "kept");
+
     std::ofstream(TempDir() / RemoteConfigService::CACHE_FILE) << "{broken";
     RemoteConfigService::Reset();
     engine::LogCapture log;
