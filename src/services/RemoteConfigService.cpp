@@ -20,6 +20,7 @@ namespace Orvanta::Services {
 namespace {
 
 constexpr int kDefaultDelayMs = 20;
+constexpr int kCancelPollMs = 50;
 
 struct State {
     std::mutex mutex;
@@ -105,12 +106,38 @@ std::optional<FetchOutcome> HttpFetch(const std::string& url, int timeoutMs, uin
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "kelvast/0.1");
-    const CURLcode res = curl_easy_perform(curl);
+    // Driven through a multi handle that is polled at most kCancelPollMs at a time, so that a reset or
+    // the end of the run cancels even a transfer that receives nothing.
+    CURLcode res = CURLE_OK;
+    bool cancelled = false;
+    CURLM* multi = curl_multi_init();
+    if (!multi) {
+        curl_easy_cleanup(curl);
+        return Failure(FetchFailureReason::Error, "the HTTP client could not start");
+    }
+    curl_multi_add_handle(multi, curl);
+    for (int running = 1; running > 0;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            res = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) break;
+        if (Threads().Stopping() || !CurrentGeneration(generation)) {
+            cancelled = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kCancelPollMs, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        if (m->msg == CURLMSG_DONE) res = m->data.result;
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_multi_remove_handle(multi, curl);
     curl_easy_cleanup(curl);
+    curl_multi_cleanup(multi);
 
-    if (res == CURLE_ABORTED_BY_CALLBACK) return std::nullopt;
+    if (cancelled || res == CURLE_ABORTED_BY_CALLBACK) return std::nullopt;
     if (res == CURLE_OPERATION_TIMEDOUT)
         return Failure(FetchFailureReason::Error, "timed out after " + std::to_string(timeoutMs) + " ms", true);
     if (t.tooLarge) return Failure(FetchFailureReason::Invalid, "answer larger than 1 MiB");

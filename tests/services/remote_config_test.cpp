@@ -138,7 +138,7 @@ TEST_F(RemoteConfigServiceTest, AResetCancelsTheFetchInFlight) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto before = std::chrono::steady_clock::now();
         RemoteConfigService::Reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "the fetch is cancelled, not waited for";
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500)) << "the fetch is cancelled, not waited for";
         EXPECT_EQ(RemoteConfigService::FetchesInFlight(), 0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         engine::MainThread::RunPending();
