@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/CommandLine.h"
+#include "analytics/AppServices.h"
 #include "app/Scenes.h"
 #include "app/scenes/Autoplay.h"
 #include "data/DataAccess.h"
@@ -19,7 +20,6 @@
 #include "engine/SceneManager.h"
 #include "engine/backend/sdl/AudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
-#include "services/RemoteConfigService.h"
 
 namespace {
 
@@ -82,19 +82,16 @@ int Run(const app::CommandLineOptions& o) {
     engine::Engine engine(config);
     if (window) engine.SetBackend(std::move(window));
     if (dataDir.empty()) engine::Log::Warning("[Main] no home directory: the save data is kept in memory only");
-    // The remote-configuration stand-in's server reads its values from a file; until the start-up
-    // services fetch them, they are fetched and made active before the first scene.
-    std::string remoteConfig = o.remoteConfigPath;
-    if (remoteConfig.empty() && !dataDir.empty()) remoteConfig = (std::filesystem::path(dataDir) / "remote_config.json").string();
-    if (!remoteConfig.empty()) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(remoteConfig, ec))
-            engine::Log::Info("[Main] remote configuration file: " + remoteConfig);
-        else if (!o.remoteConfigPath.empty())
-            engine::Log::Warning("[Main] remote configuration file not found: " + remoteConfig);
-        Orvanta::Services::RemoteConfigService::LoadServerFile(remoteConfig);
-        Orvanta::Services::RemoteConfigService::FetchAndActivateNow();
-    }
+    Orvanta::AppServicesOptions services;
+    services.dataDir = dataDir;
+    services.remoteConfig = o.remoteConfigPath;
+    services.remoteConfigGiven = !o.remoteConfigPath.empty();
+    services.offline = o.offline;
+    services.services = o.services;
+    Orvanta::AppServices::Start(services);
+    struct StopServices {
+        ~StopServices() { Orvanta::AppServices::Stop(); }
+    } stopServices;
 
     RegisterScenes();
     if (!engine::SceneManager::Exists(o.sceneName)) {

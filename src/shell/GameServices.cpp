@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analytics/AppServices.h"
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
 #include "data/DataAccess.h"
@@ -96,6 +97,7 @@ std::vector<SoundEffect> GameServices::SoundCatalogue() {
 }
 
 void GameServices::Install(engine::World& world) {
+    Orvanta::AppServices::Install(world);
     EnsureLocalization(world);
     EnsureAudio(world);
 

@@ -7,6 +7,8 @@
 #include "engine/DataFiles.h"
 #include "engine/Json.h"
 #include "data/KelvastEvents.h"
+#include "services/AnalyticsBackend.h"
+#include "services/AttributionBackend.h"
 
 using namespace Kelvast;
 using Orvanta::EventManager;
@@ -36,6 +38,8 @@ protected:
     }
     void TearDown() override {
         EventManager::OnSent().Unsubscribe(id);
+        Orvanta::Services::AnalyticsBackend::journal().Flush();  // written off this thread: done before the folder goes
+        Orvanta::Services::AttributionBackend::journal().Flush();
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path dir;
@@ -76,6 +80,7 @@ TEST_F(KelvastEventsTest, EveryEventGoesOutWithItsExactNamesAndOrder) {
 TEST_F(KelvastEventsTest, EventsAreJournalledAsJsonLinesWithTypes) {
     KelvastEvents::EndGame(true, 250, 120, 1, 0, 2, true);
     KelvastEvents::SpentMoney5000();
+    Orvanta::Services::AnalyticsBackend::journal().Flush();  // the journal is written off the caller's thread
     std::ifstream in(dir / "analytics.jsonl");
     std::string line;
     std::vector<engine::Json> lines;
