@@ -270,6 +270,8 @@ void GameManager::PressLastPlayButton() { PlayFakeOnline(); }
 void GameManager::PlayFakeOnline() {
     if (_activeLayer != Kelvast_Layer::PreMatch) return;
     PlayButtonClip();
+    // The fleets stored last in this run; the first time, a random layout for both.
+    if (PreMatchPanel* panel = PreMatchPanel::Instance()) panel->PrepareLastPlayFleets();
     EnterMatch();
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/EndWindowViews.h"
+#include "app/scenes/FindingMatchView.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/PlacementScene.h"
@@ -15,4 +16,5 @@ void RegisterScenes() {
     engine::SceneManager::Register("Placement", BuildPlacementScene);
     engine::SceneManager::Register("WinWindow", BuildWinWindowScene);
     engine::SceneManager::Register("LoseWindow", BuildLoseWindowScene);
+    engine::SceneManager::Register("FindingMatch", BuildFindingMatchScene);
 }
