@@ -26,7 +26,6 @@
 
 #include "Bots.h"
 #include "PowerUpBot.h"
-#include "data/PlainCoinCounter.h"
 #include "match/PowerUp.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
@@ -36,6 +35,7 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "match/AIPlayer.h"
+#include "match/CoinRewards.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
@@ -207,10 +207,10 @@ Summary Run(const Options& opt, std::optional<AIMatchBehaviour> forced, sim::Bot
     if (opt.powerups) {
         // Headless there is no analytics service to wait for.
         PowerUp::IsServiceInitialized() = [] { return true; };
-        PlainCoinCounter::InstallMatchHooks();
+        // No counter on screen: sink rewards are credited the moment they are won.
+        InstallCoinRewardHooks();
         {
             engine::World::BuildScope scope(eng.world());
-            eng.world().Create("Coins")->AddComponent<PlainCoinCounter>();
             auto* buyer = botObject->AddComponent<sim::PowerUpBot>();
             buyer->player = m.localPlayer;
             buyer->shooter = simBot;

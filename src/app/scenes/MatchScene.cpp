@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/DataAccess.h"
-#include "data/PlainCoinCounter.h"
+#include "data/CoinTextUpdater.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -23,6 +23,7 @@
 #include "localization/SetText.h"
 #include "match/AIPlayer.h"
 #include "match/AttackEffects.h"
+#include "match/CoinRewards.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchAnimations.h"
@@ -296,10 +297,10 @@ GameObject* CoinShopPanel(World& w, Ref<GameManager> manager) {
     Localized(Label(w, "Line", root, "", {0, BOARD_Y + 0.45f}, {4.4f, 0.4f}, 0.24f, 32), "shop_not_enough_for_powerup");
     Localized(Label(w, "Line2", root, "", {0, BOARD_Y + 0.08f}, {4.4f, 0.4f}, 0.24f, 32), "shop_sink_to_earn");
     GameObject* balance = Node(w, "Balance", root, {0, BOARD_Y - 0.45f}, {2, 0.45f});
-    Picture(w, "Coin", balance, "Match/Coin", {-0.45f, 0}, {0.36f, 0.36f}, 32);
-    auto* counter = balance->AddComponent<PlainCoinCounter>();
-    counter->_CoinText = Label(w, "Coins", balance, "", {0.2f, 0}, {1.2f, 0.42f}, 0.32f, 32);
-    counter->_CoinText->SetBold(true);
+    Image* coin = Picture(w, "Coin", balance, "Match/Coin", {-0.45f, 0}, {0.36f, 0.36f}, 32);
+    Text* amount = Label(w, "Coins", balance, "", {0.2f, 0}, {1.2f, 0.42f}, 0.32f, 32);
+    amount->SetBold(true);
+    CoinTextUpdater::Attach(balance, amount, coin->gameObject(), {.sortingOrder = 33});
     engine::Button* close = PillButton(w, "Close", root, "", {0, BOARD_Y - 1.2f}, {2.8f, 0.7f}, 32, [manager] {
         if (GameManager* gm = manager.Get()) gm->CloseShop();
     });
@@ -320,7 +321,7 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         cam->backgroundColor = SEA;
 
         m = MatchSetup::Build(world);
-        PlainCoinCounter::InstallMatchHooks();
+        InstallCoinRewardHooks();
         GameObject* root = m.matchRoot.Get();
 
         // Boards: the player's (the computer's hidden fleet) in view, the computer's off to the right.
@@ -406,11 +407,11 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         Image* coinPill = Picture(world, "Pill", coins, "", {0, 0}, {1.3f, 0.4f}, 10);
         coinPill->SetColor(Color::Hex(0x13315C));
         coinPill->SetCornerRadius(0.2f);
-        Picture(world, "Coin", coins, "Match/Coin", {-0.43f, 0}, {0.3f, 0.3f}, 11);
-        auto* counter = coins->AddComponent<PlainCoinCounter>();
-        counter->_CoinText = Label(world, "Amount", coins, "", {0.15f, 0}, {0.9f, 0.36f}, 0.24f, 11);
-        counter->_CoinText->SetBold(true);
-        counter->_CoinText->SetColor(GOLD);
+        Image* coin = Picture(world, "Coin", coins, "Match/Coin", {-0.43f, 0}, {0.3f, 0.3f}, 11);
+        Text* amount = Label(world, "Amount", coins, "", {0.15f, 0}, {0.9f, 0.36f}, 0.24f, 11);
+        amount->SetBold(true);
+        amount->SetColor(GOLD);
+        CoinTextUpdater::Attach(coins, amount, coin->gameObject());
 
         // The result banners, and what follows them.
         GameManager* gm = m.gameManager.Get();

@@ -1,0 +1,60 @@
+#include "data/CoinButtons.h"
+
+#include <memory>
+#include <string>
+
+#include "ads/Ads.h"
+#include "data/CoinTextUpdater.h"
+#include "data/Screens.h"
+#include "engine/GameObject.h"
+#include "shell/KelvastEvents.h"
+
+namespace Kelvast {
+
+void ButtonCoinsReward::Awake() {
+    if (!button) button = GetComponent<engine::Button>();
+    if (engine::Button* b = button.Get()) click_ = engine::Subscription(b->onClick, [this] { OnClick(); });
+}
+
+void ButtonCoinsReward::Start() {
+    if (engine::Text* t = coinsText.Get()) t->SetText("+" + std::to_string(coinsAmount));
+}
+
+void ButtonCoinsReward::OnEnable() {
+    if (engine::Button* b = button.Get()) b->SetInteractable(Orvanta::Ads::IsRewardedAdLoaded());
+    loaded_ = engine::Subscription(Orvanta::Ads::OnRewardedLoaded(), [this] {
+        if (engine::Button* b = button.Get()) b->SetInteractable(true);
+    });
+}
+
+void ButtonCoinsReward::OnDisable() { loaded_.Reset(); }
+
+void ButtonCoinsReward::OnClick() {
+    // A provider that calls back twice still pays one reward per ad.
+    auto paid = std::make_shared<bool>(false);
+    Orvanta::Ads::ShowRewarded([from = engine::Ref<ButtonCoinsReward>(this), coins = coinsAmount, paid] {
+        if (*paid) return;
+        *paid = true;
+        GiveReward(from, coins);
+    });
+    if (engine::Button* b = button.Get()) b->SetInteractable(false);
+}
+
+void ButtonCoinsReward::GiveReward(engine::Ref<ButtonCoinsReward> from, int coins) {
+    ButtonCoinsReward* b = from.Get();
+    CoinTextUpdater::RewardCoinsFrom(b ? b->gameObject() : nullptr, coins);
+    KelvastEvents::AdRewardedCustom(AdrewardedType::extra_coins);
+}
+
+void OpenCoinsShopButton::Awake() {
+    if (!button) button = GetComponent<engine::Button>();
+    if (engine::Button* b = button.Get()) click_ = engine::Subscription(b->onClick, [this] { OnClick(); });
+}
+
+void OpenCoinsShopButton::OnClick() {
+    if (Screens::ActiveLayer() == Kelvast_Layer::Shop) return;
+    // Setting the shop as the active layer and opening it is what changing to that layer does.
+    Screens::ChangeLayer(Kelvast_Layer::Shop);
+}
+
+}  // namespace Kelvast
