@@ -41,6 +41,7 @@ engine::Template CoinFlightTemplate(CoinFlightLook look) {
         p->playOnAwake = false;
         p->duration = 0.1f;
         p->startLifetime = look.lifetime;
+        p->endSizeScale = look.endSizeScale;
         p->startSpeedMin = look.speedMin * perPixel;
         p->startSpeedMax = look.speedMax * perPixel;
         p->spawnRadius = look.spawnRadius * perPixel;

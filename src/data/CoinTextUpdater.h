@@ -40,6 +40,7 @@ namespace Kelvast {
 struct CoinFlightLook {
     std::string sprite = "Match/Coin";
     float lifetime = 1.1f;
+    float endSizeScale = 0.45f;            // coins shrink to about the icon's size as they arrive
     float speedMin = 350, speedMax = 900;  // canvas pixels per second
     float spawnRadius = 30;                // canvas pixels
     float attractionStrength = 7;

@@ -4,7 +4,8 @@
 //   match-shots [--out DIR] [--seed S] [--behaviour NAME]
 //
 // Writes DIR/01-start.png, 02-aiming.png (a shot in flight), 03-miss.png, 04-hit.png, 05-computer.png
-// (the computer's turn over the player's fleet), 06-sunk.png (a wreck and its revealed ring),
+// (the computer's turn over the player's fleet), 06-coins.png (the first sink reward flying to the
+// coin counter), 06-sunk.png (a wreck and its revealed ring),
 // 07-late.png and 08-result.png. Runs without a display under SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
         GridPlayer& board = *local->_Grid;
         shots.Take("01-start.png");
 
-        bool aimed = false, missed = false, hit = false, computer = false, sunk = false, late = false;
+        bool aimed = false, missed = false, hit = false, computer = false, sunk = false, late = false, coins = false;
         int sunkBefore = 0;
         const double limit = engine::Time::time() + 3600;
         auto over = [&] { return gm->WinWindow->activeSelf() || gm->LoseWindow->activeSelf(); };
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
                     aimed = true;
                 }
                 const bool landed = eng.StepUntil([&] { return target->isRevealed || !local->IsMyTurn(); }, 10.f, 1.f / 60);
+                if (landed && target->isRevealed && !coins && board.GetSunkShips() > sunkBefore) {
+                    eng.StepSeconds(0.3f, 1.f / 60);  // the sink reward's coins on their way to the counter
+                    shots.Take("06-coins.png");
+                    coins = true;
+                }
                 if (landed && target->isRevealed) {
                     eng.StepSeconds(0.8f, 1.f / 60);  // the marks grow in
                     if (!target->isOccupied && !missed) {
