@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/UISpace.h"
 
@@ -176,7 +177,8 @@ void CoinTextUpdater::Land(int id) {
 
 void CoinTextUpdater::PulseIcon() {
     GameObject* icon = coinImage.Get();
-    if (!icon) return;
+    if (!icon || lastPulseFrame_ == engine::Time::frameCount()) return;  // one pulse a frame, however many land
+    lastPulseFrame_ = engine::Time::frameCount();
     engine::Tween::Kill(icon, true);
     engine::Tween::Scale(icon, 1.f, 0.12f).From(1.18f).SetEase(engine::Ease::OutQuad);
 }

@@ -15,6 +15,7 @@
 //   coin flight      the particle template is instantiated under the counter, sized from the canvas's
 //                    reference resolution, moved to the spawn point and drawn to the coin icon; after the
 //                    particles' lifetime the coins are credited and the effect goes away
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,6 +113,7 @@ private:
     engine::Tween roll_;
     std::vector<Flight> flights_;
     int nextFlightId_ = 1;
+    int64_t lastPulseFrame_ = -1;
 };
 
 }  // namespace Kelvast
