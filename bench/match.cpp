@@ -16,7 +16,7 @@
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
-#include "match/MatchSetup.h"
+#include "shell/MatchSetup.h"
 #include "match/Square.h"
 #include "placement/GridPrematch.h"
 

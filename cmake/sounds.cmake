@@ -9,7 +9,7 @@ set(KELVAST_SOUNDS_DIR "${KELVAST_GENERATED_ASSET_DIR}/Sounds")
 file(GLOB SOUNDGEN_SRC CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/soundgen/*.cpp")
 add_executable(soundgen ${SOUNDGEN_SRC})
 target_link_libraries(soundgen PRIVATE kelvast_engine)
-kelvast_strict(soundgen)
+kelvast_program(soundgen)
 
 # The manifest is written last, after every clip, so it stands for the whole set.
 add_custom_command(

@@ -5,9 +5,9 @@
 
 #include "ads/Ads.h"
 #include "data/CoinTextUpdater.h"
+#include "data/KelvastEvents.h"
 #include "data/Screens.h"
 #include "engine/GameObject.h"
-#include "shell/KelvastEvents.h"
 
 namespace Kelvast {
 

@@ -6,6 +6,7 @@
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
 #include "data/DataAccess.h"
+#include "data/MatchServices.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -31,6 +32,14 @@ float PixelsPerUnit(const GameObject* g) {
     float d = Vec2::Distance(a, b);
     return d > 0 ? d : 1.f;
 }
+
+// Whatever counter is active when a sink reward comes, or none.
+class ActiveCoinCounter : public ICoinCounter {
+public:
+    void EmitCoinsFromPosition(Vec3 worldPosition, int coins) override {
+        CoinTextUpdater::RewardCoinsAt(worldPosition, coins);
+    }
+};
 
 }  // namespace
 
@@ -230,6 +239,16 @@ void CoinTextUpdater::RewardCoinsFrom(const GameObject* source, int coins) {
     engine::Log::Info("[CoinTextUpdater.RewardCoins] no active coin counter: " + std::to_string(coins) +
                       " coins credited at once");
     Credit(coins);
+}
+
+void CoinTextUpdater::InstallMatchHooks() {
+    MatchServices::Table hooks;
+    hooks.getSinkShipReward = [](int shipSize) { return DataAccess::GetSinkShipReward(shipSize); };
+    hooks.findCoinCounter = []() -> ICoinCounter* {
+        static ActiveCoinCounter counter;
+        return &counter;
+    };
+    MatchServices::Install(hooks);
 }
 
 CoinTextUpdater* CoinTextUpdater::Attach(GameObject* host, engine::Text* label, GameObject* icon, CoinFlightLook look) {

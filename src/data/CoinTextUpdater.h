@@ -86,6 +86,10 @@ public:
     static void RewardCoinsAt(engine::Vec3 position, int coins);
     static void RewardCoinsFrom(const engine::GameObject* source, int coins);
 
+    // The match's sink rewards (the economy table's) paid through the active counter, or at once when no
+    // counter is active. Scenes that show a match, and the simulator, install them after building it.
+    static void InstallMatchHooks();
+
     // Makes `host` a counter showing the balance in `label`, with coins flying to `icon`.
     static CoinTextUpdater* Attach(engine::GameObject* host, engine::Text* label, engine::GameObject* icon,
                                    CoinFlightLook look = {});

@@ -4,9 +4,9 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
-#include "match/MatchServices.h"
-#include "shell/GameManager.h"
-#include "shell/KelvastEvents.h"
+#include "data/MatchServices.h"
+#include "data/Screens.h"
+#include "data/KelvastEvents.h"
 
 namespace Kelvast {
 
@@ -20,7 +20,6 @@ struct RunState {
     std::optional<std::vector<ShipInfo>> ships;
     ShipDataList aiShips;
     ShipDataList localShips;
-    std::vector<std::string> fakeNames;  // used when the scene has no GameManager
 };
 
 RunState& S() {
@@ -79,11 +78,7 @@ const std::optional<UserInfo>& DataAccess::OpponentInfo() { return S().opponent;
 
 void DataAccess::GenerateNewRandomOpponent() {
     UserInfo info;
-    if (GameManager* gm = GameManager::Instance()) {
-        info.Name = gm->GetRandomFakeOpponentName();
-    } else {
-        info.Name = GameManager::PickFakeName(S().fakeNames);
-    }
+    info.Name = Screens::GetRandomFakeOpponentName();
     info.AvatarID = engine::Random::Range(0, static_cast<int>(AvatarItemsInfos().size()));
     info.AvatarShipID = engine::Random::Range(0, static_cast<int>(ShipItemsInfos().size()));
     S().opponent = info;

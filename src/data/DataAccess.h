@@ -13,8 +13,8 @@
 #include "data/Catalogues.h"
 #include "data/UserInfo.h"
 #include "engine/Event.h"
-#include "match/AttackType.h"
-#include "match/ShipData.h"
+#include "data/AttackType.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-#include "match/AttackType.h"
+#include "data/AttackType.h"
 
 namespace Kelvast {
 

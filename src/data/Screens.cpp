@@ -1,5 +1,9 @@
 #include "data/Screens.h"
 
+#include "ads/Ads.h"
+#include "data/KelvastEvents.h"
+#include "data/MatchServices.h"
+#include "data/SoundClips.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -45,6 +49,18 @@ Screens::Table Defaults() {
     t.changeLayer = [](Kelvast_Layer layer) { Screens::SetActiveLayer(layer); };
     t.fadeToChangeLayer = [](Kelvast_Layer layer) { Screens::ChangeLayer(layer); };
     t.fakeOpponentName = [] { return Screens::PickFakeName(State().names); };
+    t.openPreMatch = [] {
+        if (SoundClips* clips = SoundClips::Scene()) MatchServices::PlaySound(clips->buttonClip, 1.f);
+        Screens::FadeToChangeLayer(Kelvast_Layer::PreMatch);
+    };
+    t.enterMatch = [] { Screens::FadeToChangeLayer(Kelvast_Layer::Game); };
+    t.pressHome = [] { Screens::FadeToChangeLayer(Kelvast_Layer::MainMenu); };
+    t.pressPlayAgain = [] {
+        Orvanta::Ads::DestroyBanner();
+        Orvanta::Ads::ShowInterstitialAd();
+        KelvastEvents::StartGame(StartGameSource::replay);
+        Screens::FadeToChangeLayer(Kelvast_Layer::PreMatch);
+    };
     return t;
 }
 
@@ -60,6 +76,10 @@ void Screens::SetActiveLayer(Kelvast_Layer layer) { Current().setActiveLayer(lay
 void Screens::ChangeLayer(Kelvast_Layer layer) { Current().changeLayer(layer); }
 void Screens::FadeToChangeLayer(Kelvast_Layer layer) { Current().fadeToChangeLayer(layer); }
 std::string Screens::GetRandomFakeOpponentName() { return Current().fakeOpponentName(); }
+void Screens::OpenPreMatch() { Current().openPreMatch(); }
+void Screens::EnterMatch() { Current().enterMatch(); }
+void Screens::PressHome() { Current().pressHome(); }
+void Screens::PressPlayAgain() { Current().pressPlayAgain(); }
 
 engine::Event<Kelvast_Layer>& Screens::OnLayerChanged() {
     static engine::Event<Kelvast_Layer> event;
@@ -73,6 +93,10 @@ void Screens::Install(const Table& table) {
     if (table.changeLayer) t.changeLayer = table.changeLayer;
     if (table.fadeToChangeLayer) t.fadeToChangeLayer = table.fadeToChangeLayer;
     if (table.fakeOpponentName) t.fakeOpponentName = table.fakeOpponentName;
+    if (table.openPreMatch) t.openPreMatch = table.openPreMatch;
+    if (table.enterMatch) t.enterMatch = table.enterMatch;
+    if (table.pressHome) t.pressHome = table.pressHome;
+    if (table.pressPlayAgain) t.pressPlayAgain = table.pressPlayAgain;
 }
 
 void Screens::ResetToDefaults() {

@@ -10,6 +10,12 @@
 //   fadeToChangeLayer              GameManager.FadeToChangeLayer      default: changeLayer at once
 //   fakeOpponentName               GameManager.GetRandomFakeOpponentName
 //                                                                    default: a name from "NamesIA"
+//   openPreMatch                   GameManager.OpenPreMatch           default: buttonClip, fade to PreMatch
+//   enterMatch                     GameManager.EnterMatch             default: fade to Game
+//   pressHome                      GameManager.PressHome              default: fade to MainMenu
+//   pressPlayAgain                 GameManager.PressPlayAgain         default: remove the banner, ask for an
+//                                                                    interstitial, StartGame (replay), fade
+//                                                                    to PreMatch
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +33,10 @@ public:
         std::function<void(Kelvast_Layer)> changeLayer;
         std::function<void(Kelvast_Layer)> fadeToChangeLayer;
         std::function<std::string()> fakeOpponentName;
+        std::function<void()> openPreMatch;
+        std::function<void()> enterMatch;
+        std::function<void()> pressHome;
+        std::function<void()> pressPlayAgain;
     };
 
     static Kelvast_Layer ActiveLayer();
@@ -34,6 +44,10 @@ public:
     static void ChangeLayer(Kelvast_Layer layer);
     static void FadeToChangeLayer(Kelvast_Layer layer);
     static std::string GetRandomFakeOpponentName();
+    static void OpenPreMatch();
+    static void EnterMatch();
+    static void PressHome();
+    static void PressPlayAgain();
 
     // Raised with the new layer every time the active layer is set (GameManager.OnLayerChanged is this
     // same event).

@@ -387,7 +387,14 @@ std::string FormatHMS(double seconds) {
     if (seconds > 0) total = seconds >= 9.0e15 ? 9000000000000000LL : static_cast<long long>(seconds);
     auto two = [](long long v) { return std::string{char('0' + v / 10), char('0' + v % 10)}; };
     long long hours = total / 3600;
-    return (hours < 10 ? "0" : "") + std::to_string(hours) + ':' + two(total / 60 % 60) + ':' + two(total % 60);
+    // Appended piece by piece: g++ 12 at -O3 misreads a prepended literal as an overlapping copy.
+    std::string out = hours < 10 ? "0" : "";
+    out += std::to_string(hours);
+    out += ':';
+    out += two(total / 60 % 60);
+    out += ':';
+    out += two(total % 60);
+    return out;
 }
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "match/MatchServices.h"
-#include "shell/GameManager.h"
+#include "data/MatchServices.h"
+#include "data/SoundClips.h"
 
 namespace Kelvast {
 
@@ -21,12 +21,12 @@ void BasicAttack::Start() {
 
 void AtomicBombAttack::Start() {
     // The falling whistle belongs to the bomb: it stops when the bomb explodes.
-    if (GameManager* gm = GameManager::Instance()) MatchServices::PlaySound(gm->atomicFallingClip, 1.f);
+    if (SoundClips* clips = SoundClips::Scene()) MatchServices::PlaySound(clips->atomicFallingClip, 1.f);
 }
 
 void AtomicBombAttack::AttomicExplotion(engine::Vec3 explotionPoistion, engine::GameObject* explotionParent) {
     if (AtomicExplotionPrefab) world().Instantiate(AtomicExplotionPrefab, explotionParent, explotionPoistion);
-    if (GameManager* gm = GameManager::Instance()) MatchServices::PlaySound(gm->atomicExplosioClip, 1.f);
+    if (SoundClips* clips = SoundClips::Scene()) MatchServices::PlaySound(clips->atomicExplosioClip, 1.f);
     world().Destroy(gameObject());
 }
 

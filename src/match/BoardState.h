@@ -9,7 +9,7 @@
 
 #include "engine/Math.h"
 #include "match/AIMatchBehaviour.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

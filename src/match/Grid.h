@@ -10,7 +10,7 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "match/ISquare.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

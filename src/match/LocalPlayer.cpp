@@ -3,15 +3,14 @@
 #include "data/DataAccess.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "match/GridPlayer.h"
 #include "match/MatchAnimations.h"
 #include "match/MatchController.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "match/ShipCounts.h"
 #include "match/ShipInGame.h"
 #include "match/Square.h"
-#include "shell/GameManager.h"
+#include "data/SoundClips.h"
 
 namespace Kelvast {
 
@@ -55,12 +54,10 @@ void LocalPlayer::Initialize(ShipDataList shipsData, const UserInfo& user) {
 }
 
 void LocalPlayer::OnSquareSelected(Square* square) {
-    if (_isAnimatingAttack || !square) return;
+    if (_isAnimatingAttack || !square || !PlayingMatch) return;
     _isAnimatingAttack = true;
-    if (GameManager* gm = GameManager::Instance(); gm && !gm->attackOrderClips.empty()) {
-        int pick = engine::Random::Range(0, static_cast<int>(gm->attackOrderClips.size()));
-        MatchServices::PlaySound(gm->attackOrderClips[size_t(pick)], 1.f);
-    }
+    if (SoundClips* clips = SoundClips::Scene(); clips && !clips->attackOrderClips.empty())
+        MatchServices::PlaySound(SoundClips::Pick(clips->attackOrderClips), 1.f);
     if (_bombSelectionActive) {
         BombAttack(square);
     } else {
@@ -142,6 +139,12 @@ void LocalPlayer::UsePowerUp(AttackType attackType) {
 
 void LocalPlayer::OnShieldUsed() {
     _shieldSelectionActive = false;
+    // A shield armed in this turn but placed after it ended (bought just after a miss) only protects
+    // its ship: the turn that is running belongs to the computer and must not be passed on.
+    if (!isMyTurn) {
+        for (ShipInGame* s : OwnFleet(this)) s->EndWaitingForShield();
+        return;
+    }
     isMyTurn = false;
     StopRoutine(TimerCoroutine);
     for (ShipInGame* s : OwnFleet(this)) s->EndWaitingForShield();

@@ -5,7 +5,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/World.h"
-#include "match/AttackType.h"
+#include "data/AttackType.h"
 #include "match/Player.h"
 
 namespace Kelvast {

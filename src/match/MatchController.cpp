@@ -5,9 +5,10 @@
 #include "match/AIPlayer.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "match/ShipInGame.h"
-#include "shell/GameManager.h"
+#include "data/Screens.h"
+#include "data/SoundClips.h"
 
 namespace Kelvast {
 
@@ -54,18 +55,18 @@ void MatchController::ShipSinked(Player* player, const ShipData& shipData) {
     if (AIPlayer* ai = aiPlayer.Get()) ai->PlayingMatch = false;
 
     const bool localWon = player != nullptr && player == localPlayer.Get();
-    GameManager* gm = GameManager::Instance();
+    SoundClips* clips = SoundClips::Scene();
     std::string clip;
     if (localWon) {
         DataAccess::AddVictory(1);
-        if (gm) clip = gm->winClip;
+        if (clips) clip = clips->winClip;
     } else {
         DataAccess::AddDefeat(1);
-        if (gm) clip = gm->loseClip;
+        if (clips) clip = clips->loseClip;
     }
     if (!clip.empty()) MatchServices::PlaySound(clip, 1.f);
     LocalWinner = localWon;
-    if (gm) gm->ChangeLayer(localWon ? Kelvast_Layer::Win : Kelvast_Layer::Lose);
+    Screens::ChangeLayer(localWon ? Kelvast_Layer::Win : Kelvast_Layer::Lose);
 }
 
 AIMatchBehaviour MatchController::CalculateDificulty() {

@@ -7,7 +7,7 @@
 #include "engine/Time.h"
 #include "framework/Singleton.h"
 #include "match/AIMatchBehaviour.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

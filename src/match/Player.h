@@ -10,7 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

@@ -11,11 +11,11 @@
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "match/ShipInGame.h"
 #include "services/RemoteConfigService.h"
-#include "shell/GameManager.h"
-#include "shell/KelvastEvents.h"
+#include "data/Screens.h"
+#include "data/KelvastEvents.h"
 
 namespace Kelvast {
 
@@ -61,18 +61,26 @@ void PowerUp::OnEnable() {
     subscriptions_.Add(MatchController::PowerUpSelected, [this] { OnPowerUpSelected(); });
     subscriptions_.Add(DataAccess::OnCoinAmountChange, [this](int coins) { SetPriceColor(coins); });
     subscriptions_.Add(Orvanta::Ads::OnRewardedLoaded(), [this] { OnRewardedLoaded(); });
+    subscriptions_.Add(MatchController::OnMatchStart, [this] { OnMatchStart(); });
+    subscriptions_.Add(MatchController::OnMatchOver, [this] { OnMatchOver(); });
+    // Routines stop with the object: a start wait that the layer switch cut short carries on.
+    if (started_ && !initialized_) StartRoutine(WaitAndEnable());
 }
 
 void PowerUp::OnDisable() { subscriptions_.Clear(); }
 
-void PowerUp::Start() { StartRoutine(WaitAndEnable()); }
+void PowerUp::Start() {
+    started_ = true;
+    deadline_ = engine::Time::unscaledTime() + INIT_TIMEOUT;
+    StartRoutine(WaitAndEnable());
+}
 
 engine::Routine PowerUp::WaitAndEnable() {
     ShowObject(_Selected, false);
     SetVisuals();
     // Wait for the analytics service, looking every half second of real time, but never longer than
-    // INIT_TIMEOUT: offline it does not start, and the buttons must work all the same.
-    const double deadline = engine::Time::unscaledTime() + INIT_TIMEOUT;
+    // INIT_TIMEOUT after the first start: offline it does not start, and the buttons must work all the same.
+    const double deadline = deadline_;
     auto ready = [] {
         const auto& query = IsServiceInitialized();
         return query && query();
@@ -171,10 +179,13 @@ void PowerUp::OnRewardedLoaded() {
 }
 
 void PowerUp::UsePowerUp() {
+    MatchController* running = MatchController::Instance();
+    LocalPlayer* player = running ? running->localPlayer.Get() : nullptr;
+    if (!player || !player->PlayingMatch) return;  // a finished match sells nothing
     const int coins = DataAccess::CurrentCoins();
     KelvastEvents::Powerup_click(_Kelvast_AttackType, Price, coins >= Price);
     if (!RewardedAdd && Price > coins) {
-        if (GameManager* gm = GameManager::Instance()) gm->ChangeLayer(Kelvast_Layer::Shop);
+        Screens::ChangeLayer(Kelvast_Layer::Shop);
         return;
     }
     MatchController::PowerUpSelected.Invoke();
@@ -184,7 +195,7 @@ void PowerUp::UsePowerUp() {
     const bool tutorial = TutorialRunning();
     if (RewardedAdd && !tutorial) {
         Orvanta::Ads::ShowRewarded([local, type] {
-            if (LocalPlayer* p = local.Get()) p->UsePowerUp(type);
+            if (LocalPlayer* p = local.Get(); p && p->PlayingMatch) p->UsePowerUp(type);
         });
         return;
     }
@@ -201,6 +212,15 @@ void PowerUp::UsePowerUp() {
 }
 
 void PowerUp::OnPowerUpSelected() {
+    if (engine::VisualGroup* g = Group()) g->interactable = false;
+}
+
+// A press blocks the buttons until the next turn change; a match abandoned before that change (the
+// layer left during the radar) must not hand the block on to the next match, whose first turn starts
+// without one.
+void PowerUp::OnMatchStart() { RemoveSelected(); }
+
+void PowerUp::OnMatchOver() {
     if (engine::VisualGroup* g = Group()) g->interactable = false;
 }
 

@@ -6,6 +6,8 @@
 //
 // The buttons become touchable once the analytics service has started, or after INIT_TIMEOUT seconds
 // of real time without it (offline the service never starts, and the power-ups must not stay dead).
+// A wait cut short by the match layer being hidden goes on when the layer is shown again. Nothing is
+// sold once the match is over.
 #include <functional>
 
 #include "engine/Math.h"
@@ -15,7 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "framework/Singleton.h"
-#include "match/AttackType.h"
+#include "data/AttackType.h"
 
 namespace Kelvast {
 
@@ -57,6 +59,8 @@ public:
     void OnRewardedLoaded();
     void UsePowerUp();
     void OnPowerUpSelected();
+    void OnMatchStart();
+    void OnMatchOver();
     void OnSwitchTurn(Player* player);
     void RemoveSelected();
 
@@ -82,6 +86,8 @@ private:
 
     engine::Subscriptions subscriptions_;
     bool initialized_ = false;
+    bool started_ = false;
+    double deadline_ = 0;  // real time at which the wait gives up on the service
 };
 
 }  // namespace Kelvast

@@ -26,6 +26,12 @@ void RadarEffect::OnEnable() {
 
 void RadarEffect::Start() { StartRoutine(LifeTime()); }
 
+void RadarEffect::OnDisable() {
+    if (killed_) return;
+    killed_ = true;
+    world().Destroy(gameObject());
+}
+
 engine::Routine RadarEffect::Centre() {
     co_await engine::EndOfFrame();
     LocalPlayer* local = Local();

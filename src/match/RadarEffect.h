@@ -1,7 +1,9 @@
 #pragma once
 // The radar power-up on the screen: when it appears every ship of the computer's fleet, sunk or
 // afloat, shows its radar trace (3 s later, blinking for 3 s); after _LifeTime seconds the local
-// player's turn ends and the effect removes itself.
+// player's turn ends and the effect removes itself. Hidden before that (the match layer left), it
+// belongs to an abandoned match: it removes itself at once and ends no turn, so that no picture of it is
+// left for a later match.
 #include <vector>
 
 #include "engine/Component.h"
@@ -21,6 +23,7 @@ public:
 protected:
     void OnEnable() override;
     void Start() override;
+    void OnDisable() override;
 
 private:
     engine::Routine Centre();

@@ -4,7 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

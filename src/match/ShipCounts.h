@@ -6,7 +6,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/World.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

@@ -6,10 +6,10 @@
 #include "match/LocalPlayer.h"
 #include "match/MatchAnimations.h"
 #include "match/MatchController.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "engine/tween/Tween.h"
 #include "match/Square.h"
-#include "shell/GameManager.h"
+#include "data/SoundClips.h"
 
 namespace Kelvast {
 
@@ -107,7 +107,7 @@ void ShipInGame::SinkShip() {
         if (ICoinCounter* counter = MatchServices::FindCoinCounter())
             counter->EmitCoinsFromPosition(transform().position(), MatchServices::GetSinkShipReward(_ShipData.size_));
     }
-    if (GameManager* gm = GameManager::Instance()) MatchServices::PlaySound(gm->longExplosionClip, 1.f);
+    if (SoundClips* clips = SoundClips::Scene()) MatchServices::PlaySound(clips->longExplosionClip, 1.f);
     if (MatchAnimations* anim = MatchAnimations::Instance()) anim->AtomicReactionAvatar();
     _Sunk = true;
     Show(_ShipImage, false);
@@ -123,6 +123,8 @@ void ShipInGame::SinkShip() {
 
 void ShipInGame::SetShield() {
     if (!_WaitingForShield) return;
+    Player* board = _Player.Get();
+    if (board && !board->PlayingMatch) return;  // the match is over
     SetShielded(true);
     Player* owner = _Player.Get();
     if (auto* local = owner ? dynamic_cast<LocalPlayer*>(owner->opponent.Get()) : nullptr) local->OnShieldUsed();

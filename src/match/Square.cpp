@@ -2,13 +2,12 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
+#include "data/SoundClips.h"
 #include "engine/tween/Tween.h"
 #include "match/ShipInGame.h"
-#include "shell/GameManager.h"
 
 namespace Kelvast {
 
@@ -63,10 +62,10 @@ engine::Vec2 Square::GetWorldPosition() const { return transform().position().xy
 bool Square::RevealSquare(bool fromBomb) {
     if (isRevealed) return false;
     isRevealed = true;
-    GameManager* gm = GameManager::Instance();
+    SoundClips* clips = SoundClips::Scene();
 
     if (!isOccupied) {
-        if (gm) MatchServices::PlaySound(gm->missClip, 1.f);
+        if (clips) MatchServices::PlaySound(clips->missClip, 1.f);
         if (_FailParticles) world().Instantiate(_FailParticles, gameObject());
         ShowMissMark();
         return false;
@@ -86,10 +85,7 @@ bool Square::RevealSquare(bool fromBomb) {
         return false;
     }
 
-    if (gm && !gm->explosionClips.empty()) {
-        int pick = engine::Random::Range(0, static_cast<int>(gm->explosionClips.size()));
-        MatchServices::PlaySound(gm->explosionClips[size_t(pick)], 1.f);
-    }
+    if (clips && !clips->explosionClips.empty()) MatchServices::PlaySound(SoundClips::Pick(clips->explosionClips), 1.f);
     if (_Explotion_prefab) {
         if (engine::GameObject* effect = world().Instantiate(_Explotion_prefab, gameObject())) {
             _explotion = effect;
@@ -124,7 +120,8 @@ void Square::OnSquareClicked() {
 
 bool Square::CanBeSelected() const {
     Player* owner = player.Get();
-    if (!owner || !dynamic_cast<const LocalPlayer*>(owner) || !owner->IsMyTurn()) return false;
+    // A finished match takes no shots: after the winning hit the winner's turn is still on.
+    if (!owner || !dynamic_cast<const LocalPlayer*>(owner) || !owner->IsMyTurn() || !owner->PlayingMatch) return false;
     if (!_boombSelected) return !isRevealed;
     return coordinates.x >= 1 && coordinates.x <= 8 && coordinates.y >= 1 && coordinates.y <= 8;
 }

@@ -11,7 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "match/Grid.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

@@ -3,7 +3,7 @@
 #include "data/DataAccess.h"
 #include "engine/Log.h"
 #include "placement/GridPrematch.h"
-#include "shell/GameManager.h"
+#include "data/Screens.h"
 
 namespace Kelvast {
 
@@ -20,7 +20,7 @@ void PreMatchPanel::PressReadyButton() {
     GridPrematch* board = _GridPrematch.Get();
     if (!board || (ready && !ready->interactable()) || board->IsLayingOut()) return;
     LoadPlayersBoatData();
-    if (GameManager* gm = GameManager::Instance()) gm->ChangeLayer(Kelvast_Layer::Game);
+    Screens::FadeToChangeLayer(Kelvast_Layer::Game);
 }
 
 void PreMatchPanel::LoadPlayersBoatData() {

@@ -6,7 +6,7 @@
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 #include "framework/Singleton.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

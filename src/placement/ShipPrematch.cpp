@@ -8,7 +8,7 @@
 #include "placement/GridPrematch.h"
 #include "placement/PreMatchPanel.h"
 #include "placement/SquarePrematch.h"
-#include "shell/Extensions.h"
+#include "data/Extensions.h"
 
 namespace Kelvast {
 

@@ -7,6 +7,34 @@
 
 namespace Kelvast {
 
+void GameManager::Awake() {
+    Singleton<GameManager>::Awake();
+    if (!IsRegisteredInstance()) return;
+    SoundClips::Register(this);
+    Screens::Table table;
+    table.activeLayer = [] {
+        GameManager* gm = Instance();
+        return gm ? gm->ActiveLayer() : Kelvast_Layer::MainMenu;
+    };
+    table.setActiveLayer = [](Kelvast_Layer layer) {
+        if (GameManager* gm = Instance()) gm->SetActiveLayer(layer);
+    };
+    table.changeLayer = [](Kelvast_Layer layer) {
+        if (GameManager* gm = Instance()) gm->ChangeLayer(layer);
+    };
+    table.fakeOpponentName = [] {
+        GameManager* gm = Instance();
+        return gm ? gm->GetRandomFakeOpponentName() : std::string(FALLBACK_OPPONENT_NAME);
+    };
+    Screens::Install(table);
+}
+
+void GameManager::OnDestroy() {
+    if (!IsRegisteredInstance()) return;
+    SoundClips::Unregister(this);
+    Screens::ResetToDefaults();
+}
+
 void GameManager::SetActiveLayer(Kelvast_Layer layer) {
     _previousLayer = _activeLayer;
     _activeLayer = layer;

@@ -10,10 +10,13 @@
 #include "engine/Object.h"
 #include "framework/Singleton.h"
 #include "data/Screens.h"
+#include "data/SoundClips.h"
 
 namespace Kelvast {
 
-class GameManager : public Orvanta::Singleton<GameManager> {
+// The shared sound clips are the SoundClips fields, set by the scene; the registered instance is the
+// scene's clip registry and fills the Screens table.
+class GameManager : public Orvanta::Singleton<GameManager>, public SoundClips {
 public:
     static constexpr int GRID_SIZE = 10;
     static constexpr const char* NAMES_ASSET = Screens::NAMES_ASSET;
@@ -31,24 +34,8 @@ public:
     // The coin shop; a plain panel until the popups exist.
     engine::Ref<engine::GameObject> coinShopPopup;
 
-    static inline engine::Event<Kelvast_Layer> OnLayerChanged;
-
-    // Shared sound clips.
-    std::string missClip = "Sounds/missClip";
-    std::vector<std::string> explosionClips = {"Sounds/explosionClip0", "Sounds/explosionClip1",
-                                               "Sounds/explosionClip2"};
-    std::string longExplosionClip = "Sounds/longExplosionClip";
-    std::vector<std::string> attackOrderClips = {"Sounds/attackOrderClip0", "Sounds/attackOrderClip1",
-                                                 "Sounds/attackOrderClip2"};
-    std::string fireClip = "Sounds/fireClip";
-    std::string winClip = "Sounds/winClip";
-    std::string loseClip = "Sounds/loseClip";
-    std::string atomicExplosioClip = "Sounds/atomicExplosioClip";
-    std::string atomicFallingClip = "Sounds/atomicFallingClip";
-    std::string gameMusicClip = "Sounds/gameMusicClip";
-    std::string AttackSeagullClip = "Sounds/AttackSeagullClip";
-    std::string AttackDroneClip = "Sounds/AttackDroneClip";
-    std::string AttackPlaneClip = "Sounds/AttackPlaneClip";
+    // The same event as Screens::OnLayerChanged.
+    static inline engine::Event<Kelvast_Layer>& OnLayerChanged = Screens::OnLayerChanged();
 
     // The property ActiveLayer: setting stores the old value as the previous layer and raises
     // OnLayerChanged; it switches no objects.
@@ -70,6 +57,10 @@ public:
     static std::vector<std::string> SplitNames(const std::string& text) { return Screens::SplitNames(text); }
 
     int ExecutionOrder() const override { return -100; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     Kelvast_Layer _activeLayer = Kelvast_Layer::MainMenu;

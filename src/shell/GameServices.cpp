@@ -13,8 +13,8 @@
 #include "localization/Localization.h"
 #include "localization/SetText.h"
 #include "localization/TextsContainer.h"
-#include "match/MatchServices.h"
-#include "shell/KelvastEvents.h"
+#include "data/MatchServices.h"
+#include "data/KelvastEvents.h"
 
 namespace Kelvast {
 

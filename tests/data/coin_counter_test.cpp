@@ -21,7 +21,6 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ParticleEmitter.h"
-#include "match/MatchServices.h"
 
 using namespace Kelvast;
 using engine::GameObject;

@@ -8,7 +8,7 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "shell/GameManager.h"
 
 using engine::Prefs;

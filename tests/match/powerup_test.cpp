@@ -10,7 +10,6 @@
 #include "data/EconomyData.h"
 #include "engine/Input.h"
 #include "engine/ui/ParticleEmitter.h"
-#include "match/CoinRewards.h"
 #include "match/PowerUp.h"
 #include "match/RadarEffect.h"
 #include "services/RemoteConfigService.h"
@@ -300,7 +299,7 @@ TEST_F(PowerUps, DuringTheTutorialOnlyTheStepsPowerUpShowsFreeAndGlowing) {
 }
 
 TEST_F(PowerUps, SinkRewardsFlyFromTheEconomyTableIntoTheScenesCounter) {
-    InstallCoinRewardHooks();
+    CoinTextUpdater::InstallMatchHooks();
     CoinTextUpdater* counter = nullptr;
     {
         engine::World::BuildScope scope(eng->world());
@@ -335,4 +334,89 @@ TEST_F(PowerUps, ANewMatchStartsWithNothingInFlightAndNothingArmed) {
     EXPECT_FALSE(local()._isAnimatingAttack);
     EXPECT_FALSE(local()._bombSelectionActive || local()._shieldSelectionActive);
     EXPECT_TRUE(Shoot(4, 4)) << "the player can shoot in the new match";
+}
+
+TEST_F(PowerUps, AFinishedMatchSellsNothingAndTakesNoShotsThoughTheWinnersTurnIsStillOn) {
+    m.gameManager->SetActiveLayer(Kelvast_Layer::Game);
+    StartMatch(kt::StandardFleet(), {kt::Ship(1, 5, 5)});
+    StepSeconds(0.6f);
+    ASSERT_TRUE(Shoot(5, 5));  // the computer's only ship: the winning hit
+    ASSERT_EQ(m.gameManager->ActiveLayer(), Kelvast_Layer::Win);
+    ASSERT_TRUE(local().IsMyTurn()) << "a hit gives another shot, so the turn is still on";
+    DataAccess::SetCurrentCoins(5000);
+    clicks.clear();
+    for (auto& [t, p] : buttons) {
+        Press(p);
+        p->UsePowerUp();  // and past the button, as a scene's own binding would call it
+        EXPECT_FALSE(p->_Selected->activeSelf()) << AttackTypeName(t);
+        EXPECT_FALSE(Touchable(p)) << AttackTypeName(t);
+    }
+    EXPECT_EQ(DataAccess::CurrentCoins(), 5000);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(local()._bombSelectionActive || local()._shieldSelectionActive);
+    EXPECT_EQ(m.controller->atomicBombUsed + m.controller->shieldUsed + m.controller->radarUsed, 0);
+    const int revealed = Revealed(playerBoard());
+    for (auto [x, y] : {std::pair{0, 0}, {9, 9}, {0, 5}, {4, 4}}) EXPECT_FALSE(Shoot(x, y)) << x << "," << y;
+    StepSeconds(2.f);
+    EXPECT_EQ(Revealed(playerBoard()), revealed);
+    // Own ships cannot be shielded either, even if a shield had been armed.
+    ShipInGame* own = computerBoard().ShipsInGame[0].Get();
+    own->SetWaitingForShield();
+    engine::PointerEventData d;
+    own->OnPointerDown(d);
+    EXPECT_FALSE(own->Shielded());
+}
+
+TEST_F(PowerUps, AShieldPlacedInTheComputersTurnProtectsTheShipAndPassesNoTurn) {
+    StartReady();
+    DataAccess::SetCurrentCoins(5000);
+    ASSERT_TRUE(Shoot(5, 5));  // water: the turn ends one second after the shot lands
+    ASSERT_TRUE(local().IsMyTurn());
+    Press(buttons[AttackType::SHIELD]);  // bought in that second, still armed across the turn change
+    ASSERT_TRUE(StepUntil([&] { return ai().IsMyTurn(); }, 5.f));
+    ASSERT_TRUE(local()._shieldSelectionActive);
+    ShipInGame* own = computerBoard().ShipsInGame[2].Get();
+    engine::PointerEventData d;
+    own->OnPointerDown(d);
+    EXPECT_TRUE(own->Shielded());
+    EXPECT_FALSE(local()._shieldSelectionActive);
+    for (auto& s : computerBoard().ShipsInGame) EXPECT_FALSE(s->_WaitingForShield);
+    StepSeconds(3.f);
+    EXPECT_EQ(m.controller->currentTurnPlayer.Get(), &ai());
+    EXPECT_TRUE(ai().IsMyTurn());
+    EXPECT_FALSE(local().IsMyTurn()) << "only one side is in a turn";
+}
+
+TEST_F(PowerUps, LeavingTheMatchLayerDuringTheRadarTakesItAwayAndTheNextMatchsButtonsWork) {
+    // During the radar: the effect goes with the abandoned match and the next match's buttons work.
+    StartReady();
+    DataAccess::SetCurrentCoins(5000);
+    Press(buttons[AttackType::RADAR]);
+    StepSeconds(1.f);
+    ASSERT_NE(eng->world().FindObjectOfType<RadarEffect>(), nullptr);
+    m.matchRoot->SetActive(false);
+    StepSeconds(1.f);
+    EXPECT_EQ(eng->world().FindObjectOfType<RadarEffect>(), nullptr);
+    StartStandardMatch();
+    StepSeconds(6.f);
+    EXPECT_EQ(eng->world().FindObjectOfType<RadarEffect>(), nullptr);
+    EXPECT_TRUE(local().IsMyTurn()) << "no radar of the old match ends a turn of the new one";
+    for (auto& [t, p] : buttons) EXPECT_TRUE(Touchable(p)) << AttackTypeName(t);
+}
+
+TEST_F(PowerUps, AStartWaitCutShortByTheLayerSwitchGoesOnWhenTheLayerIsShownAgain) {
+    serviceUp = false;
+    StartStandardMatch();
+    PowerUp* bomb = buttons[AttackType::ATOMIC];
+    const double start = engine::Time::unscaledTime();
+    while (engine::Time::unscaledTime() - start < 3) Step(0.1f);
+    m.matchRoot->SetActive(false);
+    while (engine::Time::unscaledTime() - start < 5) Step(0.1f);
+    StartStandardMatch();
+    while (engine::Time::unscaledTime() - start < 9.4) Step(0.1f);
+    EXPECT_FALSE(bomb->initialized()) << "the limit counts from the first start";
+    serviceUp = true;
+    StepSeconds(0.6f, 0.1f);
+    EXPECT_TRUE(bomb->initialized());
+    for (auto& [t, p] : buttons) EXPECT_TRUE(p->button->IsInteractable()) << AttackTypeName(t);
 }

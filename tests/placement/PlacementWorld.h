@@ -11,7 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ui/Camera.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "placement/GridPrematch.h"
 #include "placement/PreMatchPanel.h"
 #include "placement/ShipPrematch.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/Extensions.h"
+#include "data/Extensions.h"
 
 namespace Kelvast {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "localization/Localization.h"
 #include "localization/SetText.h"
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 #include "shell/GameManager.h"
 #include "shell/GameServices.h"
 

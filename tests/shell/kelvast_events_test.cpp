@@ -6,7 +6,7 @@
 #include "analytics/EventManager.h"
 #include "engine/DataFiles.h"
 #include "engine/Json.h"
-#include "shell/KelvastEvents.h"
+#include "data/KelvastEvents.h"
 
 using namespace Kelvast;
 using Orvanta::EventManager;

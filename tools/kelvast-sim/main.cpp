@@ -27,6 +27,7 @@
 #include "Bots.h"
 #include "PowerUpBot.h"
 #include "match/PowerUp.h"
+#include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -35,11 +36,10 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "match/AIPlayer.h"
-#include "match/CoinRewards.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
-#include "match/MatchSetup.h"
+#include "shell/MatchSetup.h"
 #include "match/ShipInGame.h"
 #include "placement/GridPrematch.h"
 
@@ -208,7 +208,7 @@ Summary Run(const Options& opt, std::optional<AIMatchBehaviour> forced, sim::Bot
         // Headless there is no analytics service to wait for.
         PowerUp::IsServiceInitialized() = [] { return true; };
         // No counter on screen: sink rewards are credited the moment they are won.
-        InstallCoinRewardHooks();
+        CoinTextUpdater::InstallMatchHooks();
         {
             engine::World::BuildScope scope(eng.world());
             auto* buyer = botObject->AddComponent<sim::PowerUpBot>();
@@ -392,7 +392,8 @@ int RunAll(const Options& opt) {
             std::string left;
             for (int k = 1; k <= 10; ++k) {
                 auto it = s.shipsLeft.find(k);
-                left += " " + std::to_string(it == s.shipsLeft.end() ? 0 : it->second);
+                left += ' ';
+                left += std::to_string(it == s.shipsLeft.end() ? 0 : it->second);
             }
             std::printf("%-14s %-6s %7.1f %7.1f | %-52s | %6.1f %6.1f %6.2f %6.0f | %4d/%-4d\n",
                         AIMatchBehaviourName(behaviour), botName, Percent(s.playerWins, s.finished),

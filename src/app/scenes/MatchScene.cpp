@@ -23,12 +23,11 @@
 #include "localization/SetText.h"
 #include "match/AIPlayer.h"
 #include "match/AttackEffects.h"
-#include "match/CoinRewards.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchAnimations.h"
 #include "match/MatchController.h"
-#include "match/MatchSetup.h"
+#include "shell/MatchSetup.h"
 #include "match/PowerUp.h"
 #include "match/RadarEffect.h"
 #include "match/ShipCounts.h"
@@ -321,7 +320,7 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         cam->backgroundColor = SEA;
 
         m = MatchSetup::Build(world);
-        InstallCoinRewardHooks();
+        CoinTextUpdater::InstallMatchHooks();
         GameObject* root = m.matchRoot.Get();
 
         // Boards: the player's (the computer's hidden fleet) in view, the computer's off to the right.

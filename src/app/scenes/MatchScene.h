@@ -4,7 +4,7 @@
 // main camera.
 #include <functional>
 
-#include "match/MatchSetup.h"
+#include "shell/MatchSetup.h"
 
 namespace engine {
 class World;

@@ -73,7 +73,11 @@ void ParticleEmitter::Update() { Simulate(useUnscaledTime ? Time::unscaledDeltaT
 void ParticleEmitter::Simulate(float dt) {
     if (dt < 0) dt = 0;
     // Existing particles move first; new ones start at the emitter this frame.
-    std::optional<Vec3> target = attractionStrength > 0 ? TargetPosition() : std::nullopt;
+    // A plain value and a flag: g++ 12 at -O3 takes reads of the optional's value in the loop for reads
+    // of uninitialised memory.
+    const std::optional<Vec3> found = attractionStrength > 0 ? TargetPosition() : std::nullopt;
+    const bool homing = found.has_value();
+    const Vec3 target = found.value_or(Vec3());
     std::vector<Particle> alive;
     alive.reserve(particles_.size());
     int arrivedNow = 0;
@@ -82,14 +86,14 @@ void ParticleEmitter::Simulate(float dt) {
         p.age += dt;
         p.velocity += gravity * dt;
         p.position += Vec3(p.velocity.x, p.velocity.y, 0) * dt;
-        if (target) {
+        if (homing) {
             float life = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.f;
             // The homing rate grows without bound towards the end of the life, so every particle
             // arrives in time; integrated exactly, so the flight does not depend on the frame rate.
             float keep = life >= 1 ? 0.f : std::exp(-attractionStrength * (HomingIntegral(life) - HomingIntegral(lifeBefore)));
             p.velocity = p.velocity * keep;
-            p.position = Vec3::Lerp(*target, p.position, keep);
-            Vec3 d = *target - p.position;
+            p.position = Vec3::Lerp(target, p.position, keep);
+            Vec3 d = target - p.position;
             if (Vec2(d.x, d.y).Length() <= arrivalRadius || life >= 1) {
                 ++arrivedNow;
                 continue;

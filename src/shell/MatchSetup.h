@@ -13,7 +13,7 @@
 
 #include "engine/Object.h"
 #include "engine/World.h"
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

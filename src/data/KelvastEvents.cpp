@@ -1,4 +1,4 @@
-#include "shell/KelvastEvents.h"
+#include "data/KelvastEvents.h"
 
 #include <vector>
 

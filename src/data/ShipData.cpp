@@ -1,4 +1,4 @@
-#include "match/ShipData.h"
+#include "data/ShipData.h"
 
 namespace Kelvast {
 

@@ -1,4 +1,4 @@
-#include "match/MatchSetup.h"
+#include "shell/MatchSetup.h"
 
 #include "data/DataAccess.h"
 #include "engine/GameObject.h"

@@ -1,4 +1,4 @@
-#include "match/MatchServices.h"
+#include "data/MatchServices.h"
 
 #include <map>
 
