@@ -101,7 +101,7 @@ std::string Usage(const std::string& program) {
            "                        (works without a display under SDL_VIDEODRIVER=dummy)\n"
            "  --remote-config FILE  remote configuration values from a JSON file\n"
            "                        (default: remote_config.json in the data directory)\n"
-           "  --scene NAME          the first scene (default: Placement)\n"
+           "  --scene NAME          the first scene: Game (the default), Placement, Match or Demo\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";

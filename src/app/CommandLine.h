@@ -15,7 +15,7 @@ struct CommandLineOptions {
     std::optional<uint32_t> seed;    // the random seed (otherwise from the clock)
     std::string screenshotPath;      // render the frames, write this PNG, exit
     std::string remoteConfigPath;    // remote configuration values read from a JSON file
-    std::string sceneName = "Placement";  // the first scene
+    std::string sceneName = "Game";  // the first scene
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
     bool help = false;
 };

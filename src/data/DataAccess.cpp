@@ -254,7 +254,17 @@ void DataAccess::AddDefeat(int defeatToAdd) { SetDefeats(GetDefeats() + defeatTo
 
 int DataAccess::GetTutorialProgress() { return Prefs::GetInt(TUTORIAL_PROGRESS, 0); }
 void DataAccess::SetNextTutorialProgress() { Prefs::SetInt(TUTORIAL_PROGRESS, GetTutorialProgress() + 1); }
-bool DataAccess::IsInTutorial() { return GetTutorialProgress() < TUTORIAL_STEPS; }
+bool DataAccess::IsInTutorial() { return TutorialAvailable() && GetTutorialProgress() < TUTORIAL_STEPS; }
+
+namespace {
+bool& TutorialAvailableFlag() {
+    static bool available = true;
+    return available;
+}
+}  // namespace
+
+bool DataAccess::TutorialAvailable() { return TutorialAvailableFlag(); }
+void DataAccess::SetTutorialAvailable(bool available) { TutorialAvailableFlag() = available; }
 
 AttackType DataAccess::GetCurrentTutorialAttackType() {
     switch (GetTutorialProgress()) {
@@ -265,6 +275,9 @@ AttackType DataAccess::GetCurrentTutorialAttackType() {
     }
 }
 
-void DataAccess::ResetRunState() { S() = RunState{}; }
+void DataAccess::ResetRunState() {
+    S() = RunState{};
+    SetTutorialAvailable(true);
+}
 
 }  // namespace Kelvast

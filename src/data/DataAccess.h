@@ -116,8 +116,14 @@ public:
     // --- Tutorial ---
     static int GetTutorialProgress();
     static void SetNextTutorialProgress();  // no flush
+    // The stored progress is below TUTORIAL_STEPS, and the game has a tutorial to run.
     static bool IsInTutorial();
     static AttackType GetCurrentTutorialAttackType();
+    // Whether the game has its tutorial (true unless set; the scenes set it from
+    // GameServices::TUTORIAL_BUILT). Without one every player counts as past it: the game opens on the
+    // menu and the turn timer runs, whatever the stored progress says; the progress itself is kept.
+    static bool TutorialAvailable();
+    static void SetTutorialAvailable(bool available);
 
     // Forgets everything held for the run (catalogues, fleets, opponent); the preferences stay.
     static void ResetRunState();

@@ -1,39 +1,183 @@
 #include "shell/GameManager.h"
 
+#include "ads/Ads.h"
+#include "data/DataAccess.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "data/MatchServices.h"
+#include "placement/PreMatchPanel.h"
+#include "popups/Popup.h"
+#include "shell/DebugSystem.h"
+#include "shell/Fades.h"
+#include "data/KelvastEvents.h"
 
 namespace Kelvast {
+
+namespace {
+
+// The controller whose functions fill the Screens table (only it puts the defaults back).
+const GameManager*& Installed() {
+    static const GameManager* installed = nullptr;
+    return installed;
+}
+
+void Switch(const engine::Ref<engine::GameObject>& object, bool on) {
+    if (engine::GameObject* g = object.Get()) g->SetActive(on);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The layer table
+
+const std::vector<GameManager::LayerView>& GameManager::LayerTable() {
+    using L = Kelvast_Layer;
+    using B = Banner;
+    using O = Opens;
+    //                               objects  menu   search placem match  win    lose   banner                    opens
+    static const std::vector<LayerView> table = {
+        {L::MainMenu,     true,  true,  false, false, false, false, false, B::DestroyThenInterstitial, O::Nothing},
+        {L::Settings,     false, false, false, false, false, false, false, B::Untouched,               O::Settings},
+        {L::PreMatch,     true,  false, false, true,  false, false, false, B::Destroy,                 O::Nothing},
+        {L::FindingMatch, true,  false, true,  false, false, false, false, B::Untouched,               O::Nothing},
+        {L::Game,         true,  false, false, false, true,  false, false, B::Standard,                O::Nothing},
+        {L::Win,          true,  false, false, false, true,  true,  false, B::Collapsible,             O::Nothing},
+        {L::Lose,         true,  false, false, false, true,  false, true,  B::Collapsible,             O::Nothing},
+        {L::Shop,         false, false, false, false, false, false, false, B::Untouched,               O::Shop},
+        {L::AvatarStore,  false, false, false, false, false, false, false, B::Untouched,               O::AvatarStore},
+        {L::ShipStore,    false, false, false, false, false, false, false, B::Untouched,               O::ShipStore},
+    };
+    return table;
+}
+
+const GameManager::LayerView* GameManager::ViewOf(Kelvast_Layer layer) {
+    for (const LayerView& v : LayerTable())
+        if (v.layer == layer) return &v;
+    return nullptr;
+}
+
+void GameManager::Show(const LayerView& view) {
+    if (view.switchesObjects) {
+        // Off before on, so that a layer's OnEnable finds the others already gone.
+        const std::pair<const engine::Ref<engine::GameObject>*, bool> objects[] = {
+            {&MainMenu, view.menu},    {&FindingMatch, view.search}, {&PreMatch, view.placement},
+            {&Game, view.match},       {&WinWindow, view.win},       {&LoseWindow, view.lose}};
+        for (auto& [object, on] : objects)
+            if (!on) Switch(*object, false);
+        for (auto& [object, on] : objects)
+            if (on) Switch(*object, true);
+    }
+    switch (view.banner) {
+        case Banner::Untouched: break;
+        case Banner::Destroy: Orvanta::Ads::DestroyBanner(); break;
+        case Banner::Standard: Orvanta::Ads::ShowBanner(false); break;
+        case Banner::Collapsible:
+            Orvanta::Ads::DestroyBanner();
+            Orvanta::Ads::ShowBanner(true);
+            break;
+        case Banner::DestroyThenInterstitial:
+            Orvanta::Ads::DestroyBanner();
+            if (Now() > MENU_INTERSTITIAL_AFTER_SECONDS) Orvanta::Ads::ShowInterstitialAd();
+            break;
+    }
+    switch (view.opens) {
+        case Opens::Nothing: break;
+        case Opens::Settings: OpenSettingsPopUp(); break;
+        case Opens::Shop: OpenShop(); break;
+        case Opens::AvatarStore: OpenAvatarPopUp(); break;
+        case Opens::ShipStore: OpenShipsPopup(); break;
+    }
+}
+
+double GameManager::Now() const {
+    return realtimeSinceStartup ? realtimeSinceStartup() : engine::Time::realtimeSinceStartup();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Life cycle
 
 void GameManager::Awake() {
     Singleton<GameManager>::Awake();
     if (!IsRegisteredInstance()) return;
+    Installed() = this;
     SoundClips::Register(this);
-    Screens::Table table;
-    table.activeLayer = [] {
-        GameManager* gm = Instance();
-        return gm ? gm->ActiveLayer() : Kelvast_Layer::MainMenu;
+    engine::Ref<GameManager> self(this);
+    Screens::Table t;
+    t.activeLayer = [self] { return self ? self->ActiveLayer() : Kelvast_Layer::MainMenu; };
+    t.setActiveLayer = [self](Kelvast_Layer layer) {
+        if (GameManager* gm = self.Get()) gm->SetActiveLayer(layer);
     };
-    table.setActiveLayer = [](Kelvast_Layer layer) {
-        if (GameManager* gm = Instance()) gm->SetActiveLayer(layer);
+    t.changeLayer = [self](Kelvast_Layer layer) {
+        if (GameManager* gm = self.Get()) gm->ChangeLayer(layer);
     };
-    table.changeLayer = [](Kelvast_Layer layer) {
-        if (GameManager* gm = Instance()) gm->ChangeLayer(layer);
+    t.fadeToChangeLayer = [self](Kelvast_Layer layer) {
+        if (GameManager* gm = self.Get()) gm->FadeToChangeLayer(layer);
     };
-    table.fakeOpponentName = [] {
-        GameManager* gm = Instance();
+    t.fakeOpponentName = [self] {
+        GameManager* gm = self.Get();
         return gm ? gm->GetRandomFakeOpponentName() : std::string(FALLBACK_OPPONENT_NAME);
     };
-    Screens::Install(table);
+    t.openPreMatch = [self] {
+        if (GameManager* gm = self.Get()) gm->OpenPreMatch();
+    };
+    t.enterMatch = [self] {
+        if (GameManager* gm = self.Get()) gm->EnterMatch();
+    };
+    t.pressHome = [self] {
+        if (GameManager* gm = self.Get()) gm->PressHome();
+    };
+    t.pressPlayAgain = [self] {
+        if (GameManager* gm = self.Get()) gm->PressPlayAgain();
+    };
+    Screens::Install(t);
 }
 
 void GameManager::OnDestroy() {
-    if (!IsRegisteredInstance()) return;
     SoundClips::Unregister(this);
+    if (Installed() != this) return;
+    Installed() = nullptr;
     Screens::ResetToDefaults();
 }
+
+void GameManager::Start() {
+    if (!openFirstLayerOnStart) return;
+    Fades* fades = _Fades.Get();
+    engine::Ref<GameManager> self(this);
+    if (DataAccess::IsInTutorial()) {
+        if (fades) fades->SetInstantFade(true);
+        auto start = [self] {
+            if (GameManager* gm = self.Get()) gm->StartTutorialMatch();
+        };
+        if (fades)
+            fades->FadeIn(start, {});
+        else
+            start();
+        return;
+    }
+    auto menu = [self] {
+        if (GameManager* gm = self.Get()) gm->ShowMainMenuLayer();
+    };
+    if (fades)
+        fades->FadeIn({}, menu);
+    else
+        menu();
+}
+
+void GameManager::StartTutorialMatch() {
+    PreMatchPanel* panel = PreMatchPanel::Instance();
+    if (!panel) {
+        engine::Log::Warning("[GameManager.Start] WARNING: no placement board for the tutorial fleets");
+    } else {
+        DataAccess::SetLocalPlayerShips(MakeShipDataList(panel->GetRandomPlacements()));
+        DataAccess::SetAIPlayerShips(MakeShipDataList(panel->GetRandomPlacements()));
+    }
+    SetActiveLayer(Kelvast_Layer::Game);
+    Show(*ViewOf(Kelvast_Layer::Game));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layers
 
 void GameManager::SetActiveLayer(Kelvast_Layer layer) {
     _previousLayer = _activeLayer;
@@ -41,60 +185,107 @@ void GameManager::SetActiveLayer(Kelvast_Layer layer) {
     OnLayerChanged.Invoke(layer);
 }
 
-namespace {
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (engine::GameObject* g = object.Get()) g->SetActive(on);
-}
-}  // namespace
-
 void GameManager::ChangeLayer(Kelvast_Layer layer) {
     SetActiveLayer(layer);
-    switch (layer) {
-        case Kelvast_Layer::PreMatch:
-            Show(PreMatch, true);
-            Show(Game, false);
-            Show(WinWindow, false);
-            Show(LoseWindow, false);
-            break;
-        case Kelvast_Layer::Game:
-            Show(PreMatch, false);
-            Show(Game, true);
-            Show(WinWindow, false);
-            Show(LoseWindow, false);
-            break;
-        case Kelvast_Layer::Win:
-            Show(PreMatch, false);
-            Show(Game, true);
-            Show(WinWindow, true);
-            Show(LoseWindow, false);
-            break;
-        case Kelvast_Layer::Lose:
-            Show(PreMatch, false);
-            Show(Game, true);
-            Show(WinWindow, false);
-            Show(LoseWindow, true);
-            break;
-        case Kelvast_Layer::Shop:
-            OpenShop();
-            break;
-        default:
-            break;
-    }
+    if (const LayerView* view = ViewOf(layer)) Show(*view);
 }
 
-void GameManager::OpenShop() {
-    if (!coinShopPopup) {
-        engine::Log::Warning("[GameManager.OpenShop] WARNING: the scene has no coin shop");
-        return;
-    }
-    coinShopPopup->SetActive(true);
+void GameManager::ShowMainMenuLayer() { Show(*ViewOf(Kelvast_Layer::MainMenu)); }
+
+void GameManager::FadeToChangeLayer(Kelvast_Layer layer) {
+    engine::Ref<GameManager> self(this);
+    auto change = [self, layer] {
+        if (GameManager* gm = self.Get()) gm->ChangeLayer(layer);
+    };
+    if (Fades* fades = _Fades.Get())
+        fades->FadeOutIn({}, change, {});
+    else
+        change();
 }
 
-void GameManager::CloseShop() {
-    if (engine::GameObject* shop = coinShopPopup.Get(); shop && shop->activeSelf()) shop->SetActive(false);
-    if (_activeLayer == Kelvast_Layer::Shop) SetActiveLayer(_previousLayer);
+void GameManager::FadeOutToChangeLayer(Kelvast_Layer layer) {
+    engine::Ref<GameManager> self(this);
+    auto change = [self, layer] {
+        if (GameManager* gm = self.Get()) gm->ChangeLayer(layer);
+    };
+    if (Fades* fades = _Fades.Get())
+        fades->FadeOut({}, change);
+    else
+        change();
+}
+
+int GameManager::AvatarIndex() const { return DataAccess::GetCurrentAvatarID(); }
+void GameManager::SetAvatarIndex(int index) {
+    OnAvatarSelected.Invoke(index);
+    DataAccess::SetCurrentAvatar(index);
+}
+int GameManager::ShipIndex() const { return DataAccess::GetCurrentShipID(); }
+void GameManager::SetShipIndex(int index) {
+    OnShipSelected.Invoke(index);
+    DataAccess::SetCurrentShip(index);
 }
 
 std::string GameManager::GetRandomFakeOpponentName() { return PickFakeName(IANames); }
+
+// ---------------------------------------------------------------------------------------------------
+// Popups and buttons
+
+void GameManager::OpenPopup(const engine::Ref<Orvanta::Popup>& popup, const char* what) {
+    if (Orvanta::Popup* p = popup.Get()) {
+        p->Open();
+        return;
+    }
+    engine::Log::Warning(std::string("[GameManager] WARNING: the scene has no ") + what);
+}
+
+void GameManager::OpenShop() { OpenPopup(coinShopPopup, "coin shop"); }
+void GameManager::OpenAvatarPopUp() { OpenPopup(avatarStorePopup, "avatar store"); }
+void GameManager::OpenShipsPopup() { OpenPopup(shipStorePopup, "ship store"); }
+void GameManager::OpenSettingsPopUp() { OpenPopup(settingsPopup, "settings popup"); }
+
+void GameManager::PlayButtonClip() { MatchServices::PlaySound(buttonClip, 1.f); }
+
+void GameManager::PressHome() { FadeToChangeLayer(Kelvast_Layer::MainMenu); }
+
+void GameManager::PressButtonJustPlay() {
+    if (_activeLayer == Kelvast_Layer::MainMenu) OpenPreMatch();
+}
+
+void GameManager::OpenPreMatch() {
+    PlayButtonClip();
+    FadeToChangeLayer(Kelvast_Layer::PreMatch);
+}
+
+void GameManager::PressClosePreMatch() {
+    if (_activeLayer != Kelvast_Layer::PreMatch) return;
+    PlayButtonClip();
+    FadeToChangeLayer(Kelvast_Layer::MainMenu);
+}
+
+void GameManager::PressLastPlayButton() { PlayFakeOnline(); }
+
+void GameManager::PlayFakeOnline() {
+    if (_activeLayer != Kelvast_Layer::PreMatch) return;
+    PlayButtonClip();
+    EnterMatch();
+}
+
+void GameManager::EnterMatch() {
+    FadeToChangeLayer(Kelvast_Layer::Game);
+    if (DebugSystem* debug = DebugSystem::Instance()) debug->Print("ENTER MATCH");
+}
+
+void GameManager::PressPlayAgain() {
+    Orvanta::Ads::DestroyBanner();
+    Orvanta::Ads::ShowInterstitialAd();
+    KelvastEvents::StartGame(StartGameSource::replay);
+    FadeToChangeLayer(Kelvast_Layer::PreMatch);
+}
+
+void GameManager::PressCoinShopButton() {
+    if (_activeLayer == Kelvast_Layer::Shop) return;
+    SetActiveLayer(Kelvast_Layer::Shop);
+    OpenShop();
+}
 
 }  // namespace Kelvast

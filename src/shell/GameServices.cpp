@@ -4,6 +4,7 @@
 
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
+#include "data/DataAccess.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -107,6 +108,7 @@ void GameServices::Install(engine::World& world) {
         return EarlyText(code);
     };
     MatchServices::Install(table);
+    DataAccess::SetTutorialAvailable(TUTORIAL_BUILT);
 }
 
 engine::GameObject* GameServices::AddLanguageButton(engine::World& world, engine::GameObject* parent, engine::Vec2 at,

@@ -12,7 +12,10 @@
 #include "engine/ui/ParticleEmitter.h"
 #include "match/PowerUp.h"
 #include "match/RadarEffect.h"
+#include "popups/Popup.h"
+#include "popups/PopupKit.h"
 #include "services/RemoteConfigService.h"
+#include "shell/Kelvast_SetLayerOnPopup.h"
 
 using namespace Kelvast;
 
@@ -28,9 +31,11 @@ protected:
             engine::GameObject* panel = eng->world().Create("PowerUps", m.matchRoot.Get());
             for (AttackType t : {AttackType::ATOMIC, AttackType::SHIELD, AttackType::RADAR})
                 buttons[t] = MakeButton(panel, t, false);
-            shop = eng->world().Create("CoinShop");
-            shop->SetActive(false);
-            m.gameManager->coinShopPopup = shop;
+            Orvanta::PopupKit::CreateManager(eng->world());
+            shopPopup = Orvanta::PopupBuilder(eng->world(), "CoinShop", "shop_title").Build<Orvanta::Popup>();
+            shopPopup->gameObject()->AddComponent<Kelvast_SetLayerOnPopup>()->popup = shopPopup;
+            shop = shopPopup->popupObject;
+            m.gameManager->coinShopPopup = shopPopup;
         }
         sent = engine::Subscription(Orvanta::EventManager::OnSent(),
                                     [this](const std::string& name, const std::vector<Orvanta::EventManager::Parameter>& p) {
@@ -78,6 +83,7 @@ protected:
     bool serviceUp = true;
     std::map<AttackType, PowerUp*> buttons;
     engine::Ref<engine::GameObject> shop;
+    engine::Ref<Orvanta::Popup> shopPopup;
     engine::Subscription sent;
     std::vector<std::string> clicks;
 };
@@ -106,7 +112,7 @@ TEST_F(PowerUps, ABalanceEqualToThePriceBuysItAndOneCoinLessOpensTheShop) {
         ASSERT_EQ(clicks.size(), 1u);
         EXPECT_EQ(clicks[0], std::string("powerup_name=") + AttackTypeName(t) + " cost=" + std::to_string(price) +
                                  " enough_money=no ");
-        m.gameManager->CloseShop();
+        shopPopup->Close();
         EXPECT_FALSE(shop->activeSelf());
         EXPECT_EQ(m.gameManager->ActiveLayer(), Kelvast_Layer::Game);
         EXPECT_TRUE(Touchable(p));

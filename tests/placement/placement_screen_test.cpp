@@ -4,6 +4,7 @@
 #include "match/AIPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchController.h"
+#include "shell/Fades.h"
 
 using namespace Kelvast;
 using engine::Vec2Int;
@@ -114,7 +115,7 @@ TEST_F(Placement, RandomGivesANewLegalLayoutAndReadyStoresBothFleetsAndStartsThe
     for (bool v : board->GetShipsPositionIsValidList()) EXPECT_TRUE(v);
 
     Tap(ScreenOf(panel->_readyButton->transform().position()));
-    Step();
+    for (int i = 0; i < 60 && gm->_Fades->IsFading(); ++i) Step();  // the layer changes behind the black fade
     EXPECT_EQ(gm->ActiveLayer(), Kelvast_Layer::Game);
     EXPECT_FALSE(gm->PreMatch->activeSelf());
     EXPECT_EQ(*DataAccess::LocalPlayerShips(), after) << "the player's fleet exactly as shown";

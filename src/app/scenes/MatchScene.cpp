@@ -3,15 +3,18 @@
 // Everything lives in world space under one orthographic camera (10 units tall, 5.625 wide): the header
 // at the top, the board (10 squares of 0.5) in the middle, the remaining-ships icons under it. Drawing
 // order is by sorting order: squares 0, ship shadows 1, ships 2, square markers and effects 4 to 6,
-// flying attacks 7 to 9, header 10 to 12, veil 15, result banner 20 to 22.
+// flying attacks 7 to 9, header 10 to 12, veil 15, result banner 20 to 22. The popups and the fades are
+// screen-space canvases above the world (ShellPopups).
 #include "app/scenes/MatchScene.h"
 
 #include "app/scenes/SceneKit.h"
+#include "app/scenes/ShellPopups.h"
 
 #include <string>
 
-#include "data/DataAccess.h"
+#include "data/CoinButtons.h"
 #include "data/CoinTextUpdater.h"
+#include "data/DataAccess.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -34,6 +37,7 @@
 #include "match/ShipInGame.h"
 #include "match/Square.h"
 #include "placement/GridPrematch.h"
+#include "shell/Game.h"
 #include "shell/GameManager.h"
 #include "shell/GameServices.h"
 
@@ -206,7 +210,7 @@ private:
 };
 
 GameObject* ResultBanner(World& w, const char* name, const std::string& title, const std::string& line, Color titleColor,
-                         std::function<void()> playAgain) {
+                         std::function<void()> playAgain, std::function<void()> home) {
     GameObject* root = Node(w, name, nullptr, {0, BOARD_Y}, {4.8f, 2.9f});
     Image* panel = Picture(w, "Panel", root, "Match/Panel", {0, 0}, {4.8f, 2.9f}, 20, true);
     panel->SetPreserveAspect(false);
@@ -214,12 +218,13 @@ GameObject* ResultBanner(World& w, const char* name, const std::string& title, c
     t->SetColor(titleColor);
     t->SetBold(true);
     Localized(Label(w, "Line", root, "", {0, 0.1f}, {4.4f, 0.5f}, 0.3f, 21), line);
-    Image* button = Picture(w, "PlayAgain", root, "Match/Button", {0, -0.75f}, {2.6f, 0.8f}, 21, true);
-    button->SetPreserveAspect(false);
-    auto* b = button->gameObject()->AddComponent<engine::Button>();
-    b->onClick.Subscribe(std::move(playAgain));
-    Localized(Label(w, "PlayAgainText", button->gameObject(), "", {0, 0}, {2.4f, 0.6f}, 0.34f, 22), "button_play_again")
-        ->SetBold(true);
+    // With a way home the two buttons share the row; without one "Play again" sits in the middle.
+    const float againX = home ? 1.05f : 0.f;
+    LocalizedCaption(PillButton(w, "PlayAgain", root, "", {againX, -0.75f}, {home ? 2.0f : 2.6f, 0.8f}, 21, std::move(playAgain)),
+                     "button_play_again");
+    if (home)
+        LocalizedCaption(PillButton(w, "Home", root, "", {-1.05f, -0.75f}, {2.0f, 0.8f}, 21, std::move(home), "Match/ButtonBlue"),
+                         "button_home");
     root->SetActive(false);
     return root;
 }
@@ -283,34 +288,9 @@ Template RadarTemplate() {
     };
 }
 
-// The coin shop, a plain panel for now: the balance and a way back.
-GameObject* CoinShopPanel(World& w, Ref<GameManager> manager) {
-    GameObject* root = Node(w, "CoinShop", nullptr, {0, 0}, {6, 10});
-    Image* dim = Picture(w, "Dim", root, "", {0, 0}, {6, 10}, 30, true);  // takes the touches behind it
-    dim->SetColor({0, 0, 0, 0.55f});
-    Image* panel = Picture(w, "Panel", root, "Match/Panel", {0, BOARD_Y}, {4.8f, 3.4f}, 31, true);
-    panel->SetPreserveAspect(false);
-    Text* title = Localized(Label(w, "Title", root, "", {0, BOARD_Y + 1.1f}, {4.4f, 0.7f}, 0.5f, 32), "shop_title");
-    title->SetColor(GOLD);
-    title->SetBold(true);
-    Localized(Label(w, "Line", root, "", {0, BOARD_Y + 0.45f}, {4.4f, 0.4f}, 0.24f, 32), "shop_not_enough_for_powerup");
-    Localized(Label(w, "Line2", root, "", {0, BOARD_Y + 0.08f}, {4.4f, 0.4f}, 0.24f, 32), "shop_sink_to_earn");
-    GameObject* balance = Node(w, "Balance", root, {0, BOARD_Y - 0.45f}, {2, 0.45f});
-    Image* coin = Picture(w, "Coin", balance, "Match/Coin", {-0.45f, 0}, {0.36f, 0.36f}, 32);
-    Text* amount = Label(w, "Coins", balance, "", {0.2f, 0}, {1.2f, 0.42f}, 0.32f, 32);
-    amount->SetBold(true);
-    CoinTextUpdater::Attach(balance, amount, coin->gameObject(), {.sortingOrder = 33});
-    engine::Button* close = PillButton(w, "Close", root, "", {0, BOARD_Y - 1.2f}, {2.8f, 0.7f}, 32, [manager] {
-        if (GameManager* gm = manager.Get()) gm->CloseShop();
-    });
-    LocalizedCaption(close, "shop_back_to_match");
-    root->SetActive(false);
-    return root;
-}
-
 }  // namespace
 
-MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObjects&)> playAgain) {
+MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObjects&)> playAgain, std::function<void()> home) {
     MatchObjects m;
     {
         World::BuildScope scope(world);
@@ -351,6 +331,11 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         timer->SetPreserveAspect(false);
         timer->SetFillMethod(engine::FillMethod::Horizontal);
         GameServices::AddLanguageButton(world, header, {0.98f, 0.3f}, {0.56f, 0.4f}, 0.2f, 11);
+        if (home) {
+            engine::Button* homeButton =
+                PillButton(world, "Home", header, "", {0.98f, -0.25f}, {0.56f, 0.4f}, 11, home, "Match/ButtonBlue");
+            LocalizedCaption(homeButton, "button_home_short");
+        }
         // Each participant's ship picture slides with its board; at rest it sits at the header's right.
         GameObject* localShip = Node(world, "LocalShipAvatar", root, {0, 4.15f});
         GameObject* aiShip = Node(world, "AIShipAvatar", root, {8, 4.15f});
@@ -411,15 +396,19 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         amount->SetBold(true);
         amount->SetColor(GOLD);
         CoinTextUpdater::Attach(coins, amount, coin->gameObject());
+        // The balance is also the coin-shop button, shown only while the match is the active layer.
+        coinPill->SetRaycastTarget(true);
+        coins->AddComponent<engine::Button>();
+        coins->AddComponent<OpenCoinsShopButton>();
+        m.game->_ShopButton = coins;
 
         // The result banners, and what follows them.
         GameManager* gm = m.gameManager.Get();
-        Ref<GameManager> manager = gm;
         MatchObjects objects = m;
         auto again = [playAgain, objects] { playAgain(objects); };
-        gm->WinWindow = ResultBanner(world, "WinWindow", "win_title", "win_message", GOLD, again);
-        gm->LoseWindow = ResultBanner(world, "LoseWindow", "lose_title", "lose_message", CORAL, again);
-        gm->coinShopPopup = CoinShopPanel(world, manager);
+        gm->WinWindow = ResultBanner(world, "WinWindow", "win_title", "win_message", GOLD, again, home);
+        gm->LoseWindow = ResultBanner(world, "LoseWindow", "lose_title", "lose_message", CORAL, again, home);
+        BuildShellPopups(world, *gm);
     }
     return m;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The match screen: the header of whoever plays, the board being shot at, the remaining-ships icons,
-// the power-up buttons and the balance, the result banners and the coin shop, in world space under the
-// main camera.
+// the power-up buttons and the balance (the coin-shop button), the result banners, in world space under
+// the main camera.
 #include <functional>
 
 #include "shell/MatchSetup.h"
@@ -10,8 +10,10 @@ namespace engine {
 class World;
 }
 
-// Builds the screen with the match layer inactive; `playAgain` is what the result banners' button does.
+// Builds the screen with the match layer inactive, and the shared popups and fades; `playAgain` is what
+// the result banners' button does, `home` (when given) the home buttons of the header and the banners.
 Kelvast::MatchObjects BuildMatchScreen(engine::World& world,
-                                       std::function<void(const Kelvast::MatchObjects&)> playAgain);
+                                       std::function<void(const Kelvast::MatchObjects&)> playAgain,
+                                       std::function<void()> home = {});
 // The "Match" scene: a match with random fleets starts at once, and "Play again" starts the next one.
 void BuildMatchScene(engine::World& world);

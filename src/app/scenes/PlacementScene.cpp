@@ -71,6 +71,50 @@ ShipPrematch* MakeShip(World& w, GameObject* parent, int size) {
 
 }  // namespace
 
+GameObject* BuildPlacementLayer(World& world, const MatchObjects& m, std::function<void()> home) {
+    World::BuildScope scope(world);
+    GameObject* root = Node(world, "PreMatch", nullptr, {0, 0});
+    root->SetActive(false);
+    auto* panel = root->AddComponent<PreMatchPanel>();
+
+    Text* title = Localized(Label(world, "Title", root, "", {0, 4.2f}, {5.4f, 0.7f}, 0.5f, 10), "placement_title");
+    title->SetColor(GOLD);
+    title->SetBold(true);
+    GameServices::AddLanguageButton(world, root, {home ? 1.2f : 0.f, -4.3f}, {0.8f, 0.4f}, 0.2f, 11);
+    if (home) LocalizedCaption(PillButton(world, "Home", root, "", {-1.2f, -4.3f}, {1.4f, 0.45f}, 11, home, "Match/ButtonBlue"),
+                               "button_home");
+    Localized(Label(world, "Hint", root, "", {0, 3.55f}, {5.4f, 0.5f}, 0.2f, 10), "placement_hint");
+    Localized(Label(world, "Rule", root, "", {0, 3.08f}, {5.4f, 0.44f}, 0.19f, 10), "placement_rule")
+        ->SetColor(Color::Hex(0xBFDBF7));
+
+    GameObject* boardObject = Node(world, "PlacementBoard", root, {0, BOARD_Y});
+    GameObject* squares = world.Create("Squares", boardObject);
+    squares->AddComponent<BoardLayout>();
+    GameObject* ships = world.Create("Ships", boardObject);
+    auto* board = boardObject->AddComponent<GridPrematch>();
+    board->_GridTransform = squares;
+    board->_SquarePrefab = SquareTemplate();
+    const ShipDataList fleet = DataAccess::GetNewShipsList();  // held: the loop reads the list it owns
+    for (const ShipData& s : *fleet) board->_allShipsList.push_back(MakeShip(world, ships, s.size_));
+
+    Ref<PreMatchPanel> self = panel;
+    engine::Button* random = PillButton(
+        world, "Random", root, "", {-1.4f, -3.2f}, {2.3f, 0.75f}, 11,
+        [self] {
+            if (PreMatchPanel* p = self.Get()) p->PressAutoButton();
+        },
+        "Match/ButtonBlue");
+    LocalizedCaption(random, "placement_random");
+    engine::Button* ready = PillButton(world, "Ready", root, "", {1.4f, -3.2f}, {2.3f, 0.75f}, 11, [self] {
+        if (PreMatchPanel* p = self.Get()) p->PressReadyButton();
+    });
+    panel->_GridPrematch = board;
+    LocalizedCaption(ready, "placement_ready");
+    panel->_readyButton = ready;
+    m.gameManager->PreMatch = root;
+    return root;
+}
+
 void BuildPlacementScene(World& world) {
     // After a result the player comes back to arrange the fleet for the next match.
     auto playAgain = [](const MatchObjects& m) {
@@ -79,45 +123,6 @@ void BuildPlacementScene(World& world) {
         m.gameManager->ChangeLayer(Kelvast_Layer::PreMatch);
     };
     MatchObjects m = BuildMatchScreen(world, playAgain);
-    {
-        World::BuildScope scope(world);
-        GameObject* root = Node(world, "PreMatch", nullptr, {0, 0});
-        root->SetActive(false);
-        auto* panel = root->AddComponent<PreMatchPanel>();
-
-        Text* title = Localized(Label(world, "Title", root, "", {0, 4.2f}, {5.4f, 0.7f}, 0.5f, 10), "placement_title");
-        title->SetColor(GOLD);
-        title->SetBold(true);
-        GameServices::AddLanguageButton(world, root, {0, -4.3f}, {0.8f, 0.4f}, 0.2f, 11);
-        Localized(Label(world, "Hint", root, "", {0, 3.55f}, {5.4f, 0.5f}, 0.2f, 10), "placement_hint");
-        Localized(Label(world, "Rule", root, "", {0, 3.08f}, {5.4f, 0.44f}, 0.19f, 10), "placement_rule")
-            ->SetColor(Color::Hex(0xBFDBF7));
-
-        GameObject* boardObject = Node(world, "PlacementBoard", root, {0, BOARD_Y});
-        GameObject* squares = world.Create("Squares", boardObject);
-        squares->AddComponent<BoardLayout>();
-        GameObject* ships = world.Create("Ships", boardObject);
-        auto* board = boardObject->AddComponent<GridPrematch>();
-        board->_GridTransform = squares;
-        board->_SquarePrefab = SquareTemplate();
-        const ShipDataList fleet = DataAccess::GetNewShipsList();  // held: the loop reads the list it owns
-        for (const ShipData& s : *fleet) board->_allShipsList.push_back(MakeShip(world, ships, s.size_));
-
-        Ref<PreMatchPanel> self = panel;
-        engine::Button* random = PillButton(
-            world, "Random", root, "", {-1.4f, -3.2f}, {2.3f, 0.75f}, 11,
-            [self] {
-                if (PreMatchPanel* p = self.Get()) p->PressAutoButton();
-            },
-            "Match/ButtonBlue");
-        LocalizedCaption(random, "placement_random");
-        engine::Button* ready = PillButton(world, "Ready", root, "", {1.4f, -3.2f}, {2.3f, 0.75f}, 11, [self] {
-            if (PreMatchPanel* p = self.Get()) p->PressReadyButton();
-        });
-        panel->_GridPrematch = board;
-        LocalizedCaption(ready, "placement_ready");
-        panel->_readyButton = ready;
-        m.gameManager->PreMatch = root;
-    }
+    BuildPlacementLayer(world, m);
     m.gameManager->ChangeLayer(Kelvast_Layer::PreMatch);
 }

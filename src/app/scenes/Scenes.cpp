@@ -2,12 +2,14 @@
 #include "app/Scenes.h"
 
 #include "app/scenes/DemoScene.h"
+#include "app/scenes/GameScene.h"
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/PlacementScene.h"
 #include "engine/SceneManager.h"
 
 void RegisterScenes() {
     engine::SceneManager::Register("Demo", BuildDemoScene);
+    engine::SceneManager::Register("Game", BuildGameScene);
     engine::SceneManager::Register("Match", BuildMatchScene);
     engine::SceneManager::Register("Placement", BuildPlacementScene);
 }

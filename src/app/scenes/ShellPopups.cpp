@@ -1,0 +1,150 @@
+// Layout in canvas pixels from the screen's centre. Drawing orders: the world first, the menu's canvas
+// at 0, popups from 1000 (the popup manager's stack), the fade overlay at 30000 above everything.
+#include "app/scenes/ShellPopups.h"
+
+#include "data/CoinTextUpdater.h"
+#include "data/DataAccess.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "popups/ExitPopup.h"
+#include "popups/PopupKit.h"
+#include "popups/PopupManager.h"
+#include "shell/CoinShopPopup.h"
+#include "shell/Fades.h"
+#include "shell/GameManager.h"
+#include "shell/Kelvast_SetLayerOnPopup.h"
+#include "shell/SettingsPopup.h"
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using engine::World;
+using namespace Kelvast;
+namespace kit = Orvanta::PopupKit;
+
+namespace {
+
+constexpr int FADE_ORDER = 30000;
+
+// A popup layer goes back to the layer under it when its popup closes.
+void BackToPreviousLayer(Orvanta::Popup* popup) {
+    auto* back = popup->gameObject()->AddComponent<Kelvast_SetLayerOnPopup>();
+    back->popup = popup;
+    back->onCloseLayer = Kelvast_Layer::NONE;
+}
+
+Fades* BuildFades(World& world) {
+    engine::Canvas* canvas = engine::Canvas::CreateOverlay(world, "FadeCanvas", FADE_ORDER);
+    GameObject* overlay = canvas->gameObject();
+    auto* group = overlay->AddComponent<engine::VisualGroup>();
+    group->alpha = 0;
+    GameObject* black = kit::Node(world, "Black", overlay, {0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight});
+    auto* img = black->AddComponent<engine::Image>();
+    img->SetColor({0, 0, 0, 1});
+    img->SetRaycastTarget(true);
+    overlay->SetActive(false);
+    auto* fades = world.Create("Fades")->AddComponent<Fades>();
+    fades->_fadeCanvas = group;
+    return fades;
+}
+
+// One switch of the settings: its caption on the left, a button with "On" / "Off" on the right.
+engine::Button* SwitchRow(World& world, GameObject* body, const char* name, const char* code, float y,
+                          Ref<GameObject>& on, Ref<GameObject>& off) {
+    GameObject* row = kit::Node(world, name, body, {0, y}, {760, 120});
+    kit::Label(world, "Caption", row, code, {-170, 0}, {400, 100}, 46)->SetAlignment(engine::TextAlign::Left);
+    engine::Button* button = kit::Button(world, "Switch", row, "", {220, 0}, {300, 104}, {}, "Match/ButtonBlue");
+    on = kit::Label(world, "On", button->gameObject(), "settings_sound_on", {0, 0}, {280, 90}, 42)->gameObject();
+    off = kit::Label(world, "Off", button->gameObject(), "settings_sound_off", {0, 0}, {280, 90}, 42, kit::PANEL_MUTED)
+              ->gameObject();
+    return button;
+}
+
+SettingsPopup* BuildSettings(World& world) {
+    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1000});
+    b.Space(560).CloseButton();
+    auto* popup = b.Build<SettingsPopup>();
+    GameObject* body = b.body();
+    const float top = b.contentTop();
+
+    // Language: < name >
+    kit::Label(world, "LanguageCaption", body, "settings_language", {0, top - 40}, {760, 70}, 44, kit::PANEL_MUTED);
+    GameObject* language = kit::Node(world, "Language", body, {0, top - 140}, {760, 120});
+    popup->prevLanguage = kit::Button(world, "Prev", language, "", {-300, 0}, {120, 110}, {}, "Match/ButtonBlue");
+    kit::Label(world, "Arrow", popup->prevLanguage->gameObject(), "", {0, 4}, {100, 100}, 60)->SetText("<");
+    popup->nextLanguage = kit::Button(world, "Next", language, "", {300, 0}, {120, 110}, {}, "Match/ButtonBlue");
+    kit::Label(world, "Arrow", popup->nextLanguage->gameObject(), "", {0, 4}, {100, 100}, 60)->SetText(">");
+    kit::Label(world, "Name", language, "language_name", {0, 0}, {440, 100}, 52)->SetBold(true);
+
+    popup->audioButton = SwitchRow(world, body, "Sound", "settings_sound", top - 310, popup->audioOn, popup->audioOff);
+    popup->musicButton = SwitchRow(world, body, "Music", "settings_music", top - 450, popup->musicOn, popup->musicOff);
+    BackToPreviousLayer(popup);
+    return popup;
+}
+
+CoinShopPopup* BuildCoinShop(World& world) {
+    Orvanta::PopupBuilder b(world, "CoinShopPopup", "shop_title", {900, 1080});
+    b.Space(190).Message("shop_sink_to_earn", 90).Space(200).Message("shop_nothing_for_money", 150, 38).CloseButton();
+    auto* popup = b.Build<CoinShopPopup>();
+    GameObject* body = b.body();
+    const float top = b.contentTop();
+
+    // The balance.
+    GameObject* balance = kit::Node(world, "Balance", body, {0, top - 95}, {420, 130});
+    auto* pill = balance->AddComponent<engine::Image>();
+    pill->SetColor(engine::Color::Hex(0x0B2545, 0.85f));
+    pill->SetCornerRadius(65);
+    auto* coin = kit::Node(world, "Coin", balance, {-130, 0}, {96, 96})->AddComponent<engine::Image>();
+    coin->SetSprite(engine::Resources::LoadSprite("Match/Coin"));
+    engine::Text* amount = kit::Label(world, "Coins", balance, "", {50, 0}, {260, 110}, 64, kit::PANEL_GOLD);
+    amount->SetBold(true);
+    CoinTextUpdater::Attach(balance, amount, coin->gameObject());
+
+    // The rewarded-coins slot: a button that cannot be pressed until rewarded coins exist.
+    GameObject* slot = kit::Node(world, "RewardedCoinsSlot", body, {0, top - 380}, {620, 150});
+    popup->rewardedCoinsSlot = slot;
+    popup->watchAdButton = kit::Button(world, "WatchAd", slot, "shop_watch_ad", {0, 0}, {620, 130}, {});
+    BackToPreviousLayer(popup);
+    return popup;
+}
+
+}  // namespace
+
+GameObject* BuildStorePlaceholder(World& world, const char* name, const char* titleCode, const char* messageCode) {
+    auto* popup = Orvanta::PopupBuilder(world, name, titleCode, {900, 640})
+                      .Message(messageCode, 220, 44)
+                      .CloseButton()
+                      .Build<Orvanta::Popup>();
+    BackToPreviousLayer(popup);
+    return popup->gameObject();
+}
+
+ShellPopups BuildShellPopups(World& world, GameManager& manager) {
+    World::BuildScope scope(world);
+    ShellPopups out;
+    kit::CreateManager(world);
+    manager._Fades = BuildFades(world);
+
+    SettingsPopup* settings = BuildSettings(world);
+    manager.settingsPopup = settings;
+    out.settings = settings->gameObject();
+    CoinShopPopup* shop = BuildCoinShop(world);
+    manager.coinShopPopup = shop;
+    out.coinShop = shop->gameObject();
+    manager.avatarStorePopup =
+        BuildStorePlaceholder(world, "AvatarStorePopup", "store_avatars_title", "store_avatars_soon")->GetComponent<Orvanta::Popup>();
+    manager.shipStorePopup =
+        BuildStorePlaceholder(world, "ShipStorePopup", "store_ships_title", "store_ships_soon")->GetComponent<Orvanta::Popup>();
+
+    Orvanta::PopupBuilder exit(world, "ExitPopup", "exit_title", {900, 720});
+    exit.Message("exit_message", 120, 44).Button("exit_quit", {}).Button("exit_stay", {}, "Match/ButtonBlue");
+    auto* exitPopup = exit.Build<Orvanta::ExitPopup>();
+    exitPopup->exitButton = exit.buttons()[0];
+    exitPopup->closeButtons = {exit.buttons()[1]};
+    out.exit = exitPopup->gameObject();
+    return out;
+}

@@ -1,0 +1,53 @@
+#include "shell/SettingsPopup.h"
+
+#include "audio/AudioManager.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "localization/Localization.h"
+
+namespace Kelvast {
+
+namespace {
+void Show(const engine::Ref<engine::GameObject>& g, bool on) {
+    if (engine::GameObject* o = g.Get()) o->SetActive(on);
+}
+}  // namespace
+
+void SettingsPopup::Awake() {
+    engine::Ref<SettingsPopup> self(this);
+    if (engine::Button* b = prevLanguage.Get()) b->onClick.Subscribe([] {
+            if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) loc->PrevLanguage();
+        });
+    if (engine::Button* b = nextLanguage.Get()) b->onClick.Subscribe([] {
+            if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) loc->NextLanguage();
+        });
+    if (engine::Button* b = audioButton.Get()) b->onClick.Subscribe([self] {
+            if (SettingsPopup* p = self.Get()) p->Click_SoundButton(!Orvanta::AudioManager::IsAudioEnabled());
+        });
+    if (engine::Button* b = musicButton.Get()) b->onClick.Subscribe([self] {
+            if (SettingsPopup* p = self.Get()) p->Click_MusicButton(!Orvanta::AudioManager::IsMusicEnabled());
+        });
+}
+
+void SettingsPopup::Start() { RefreshIcons(); }
+
+void SettingsPopup::Click_SoundButton(bool on) {
+    if (Orvanta::AudioManager* audio = Orvanta::AudioManager::Instance()) audio->SetAudio(on);
+    RefreshIcons();
+}
+
+void SettingsPopup::Click_MusicButton(bool on) {
+    if (Orvanta::AudioManager* audio = Orvanta::AudioManager::Instance()) audio->SetMusic(on);
+    RefreshIcons();
+}
+
+void SettingsPopup::RefreshIcons() {
+    const bool audio = Orvanta::AudioManager::IsAudioEnabled();
+    const bool music = Orvanta::AudioManager::IsMusicEnabled();
+    Show(audioOn, audio);
+    Show(audioOff, !audio);
+    Show(musicOn, music);
+    Show(musicOff, !music);
+}
+
+}  // namespace Kelvast
