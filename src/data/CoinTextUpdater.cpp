@@ -230,9 +230,16 @@ void CoinTextUpdater::RewardCoinsAt(Vec3 position, int coins) {
     Credit(coins);
 }
 
+CoinTextUpdater* CoinTextUpdater::FindActiveNear(const GameObject* source) {
+    for (const GameObject* g = source; g; g = g->parent())
+        for (CoinTextUpdater* c : g->GetComponentsInChildren<CoinTextUpdater>())
+            if (c->isActiveAndEnabled()) return c;
+    return FindActive();
+}
+
 void CoinTextUpdater::RewardCoinsFrom(const GameObject* source, int coins) {
     if (coins <= 0) return;
-    if (CoinTextUpdater* c = FindActive()) {
+    if (CoinTextUpdater* c = FindActiveNear(source)) {
         c->EmitCoinsFromObject(source, coins);
         return;
     }

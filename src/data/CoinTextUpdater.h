@@ -81,8 +81,11 @@ public:
 
     // The first active counter of the current scene, in hierarchy order, or null.
     static CoinTextUpdater* FindActive();
+    // The active counter closest to `source` in the hierarchy (the balance on the same panel), else the
+    // first active one.
+    static CoinTextUpdater* FindActiveNear(const engine::GameObject* source);
     // A coin reward won at a point (of the active counter's space) or at an object: it flies into the
-    // active counter, or is credited at once when there is none.
+    // active counter (the nearest one for an object), or is credited at once when there is none.
     static void RewardCoinsAt(engine::Vec3 position, int coins);
     static void RewardCoinsFrom(const engine::GameObject* source, int coins);
 

@@ -255,9 +255,9 @@ protected:
         sent.Reset();
         CoinCounter::TearDown();
     }
-    ButtonCoinsReward* MakeRewardButton(int coins) {
+    ButtonCoinsReward* MakeRewardButton(int coins, GameObject* parent = nullptr) {
         engine::World::BuildScope scope(eng->world());
-        GameObject* g = eng->world().Create("FreeCoins");
+        GameObject* g = eng->world().Create("FreeCoins", parent);
         g->transform().SetPosition({300, 900, 0});
         g->AddComponent<engine::Button>();
         auto* reward = g->AddComponent<ButtonCoinsReward>();
@@ -285,9 +285,11 @@ TEST_F(CoinButtons, TheRewardedButtonIsPressableExactlyWhileAnAdIsLoaded) {
     EXPECT_FALSE(Pressable(reward)) << "until the next ad has loaded";
 }
 
-TEST_F(CoinButtons, ARewardFliesFromTheButtonAndIsPaidOnceWithOneEvent) {
-    CoinTextUpdater* counter = MakeCounter();
-    ButtonCoinsReward* reward = MakeRewardButton(50);
+TEST_F(CoinButtons, ARewardFliesFromTheButtonIntoTheBalanceBesideItAndIsPaidOnceWithOneEvent) {
+    CoinTextUpdater* elsewhere = MakeCounter("MenuCounter");
+    GameObject* shop = eng->world().Create("Shop");
+    CoinTextUpdater* counter = MakeCounter("ShopCounter", shop);
+    ButtonCoinsReward* reward = MakeRewardButton(50, shop);
     ads.loaded = true;
     eng->Step(1.f / 60);
     reward->OnClick();
@@ -296,6 +298,7 @@ TEST_F(CoinButtons, ARewardFliesFromTheButtonAndIsPaidOnceWithOneEvent) {
     ads.pending();
     ads.pending();  // a network that calls back twice
     EXPECT_EQ(counter->CoinsInFlight(), 50);
+    EXPECT_EQ(elsewhere->FlightCount(), 0);
     auto* particles = counter->gameObject()->GetComponentInChildren<ParticleEmitter>();
     ASSERT_NE(particles, nullptr);
     EXPECT_EQ(particles->transform().position(), engine::Vec3(300, 900, 0)) << "from the button";

@@ -2,6 +2,8 @@
 // at 0, popups from 1000 (the popup manager's stack), the fade overlay at 30000 above everything.
 #include "app/scenes/ShellPopups.h"
 
+#include "app/scenes/CoinWidgets.h"
+
 #include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
 #include "engine/GameObject.h"
@@ -29,6 +31,7 @@ namespace kit = Orvanta::PopupKit;
 namespace {
 
 constexpr int FADE_ORDER = 30000;
+constexpr int REWARDED_COINS = 100;  // coins per rewarded ad in the coin shop
 
 // A popup layer goes back to the layer under it when its popup closes.
 void BackToPreviousLayer(Orvanta::Popup* popup) {
@@ -104,10 +107,10 @@ CoinShopPopup* BuildCoinShop(World& world) {
     amount->SetBold(true);
     CoinTextUpdater::Attach(balance, amount, coin->gameObject());
 
-    // The rewarded-coins slot: a button that cannot be pressed until rewarded coins exist.
+    // The rewarded-coins slot: coins for a rewarded ad, pressable while one is loaded.
     GameObject* slot = kit::Node(world, "RewardedCoinsSlot", body, {0, top - 380}, {620, 150});
     popup->rewardedCoinsSlot = slot;
-    popup->watchAdButton = kit::Button(world, "WatchAd", slot, "shop_watch_ad", {0, 0}, {620, 130}, {});
+    BuildRewardedCoinsButton(world, slot, {0, 0}, {620, 140}, REWARDED_COINS);
     BackToPreviousLayer(popup);
     return popup;
 }
