@@ -21,8 +21,10 @@ Kelvast::ButtonCoinsReward* BuildRewardedCoinsButton(engine::World& world, GameO
     icon->SetSprite(engine::Resources::LoadSprite("Coins/AdCoins"));
     icon->SetPreserveAspect(true);
     icon->SetRaycastTarget(false);
-    const float textX = h * 0.55f, textW = size.x - h * 1.7f;
-    kit::Label(world, "Caption", g, "shop_watch_ad", {textX, h * 0.2f}, {textW, h * 0.4f}, h * 0.25f)->SetBold(true);
+    const float textX = h * 0.6f, textW = size.x - h * 1.5f;
+    engine::Text* caption = kit::Label(world, "Caption", g, "shop_watch_ad", {textX, h * 0.2f}, {textW, h * 0.4f}, h * 0.2f);
+    caption->SetBold(true);
+    caption->SetWrap(false);
     GameObject* reward = kit::Node(world, "Reward", g, {textX, -h * 0.22f}, {textW, h * 0.42f});
     auto* coin = kit::Node(world, "Coin", reward, {-h * 0.45f, 0}, {h * 0.34f, h * 0.34f})->AddComponent<engine::Image>();
     coin->SetSprite(engine::Resources::LoadSprite("Match/Coin"));

@@ -3,6 +3,7 @@
 #include "app/scenes/ShellPopups.h"
 
 #include "app/scenes/CoinWidgets.h"
+#include "app/scenes/StoreScreens.h"
 
 #include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
@@ -16,6 +17,7 @@
 #include "popups/PopupKit.h"
 #include "popups/PopupManager.h"
 #include "shell/CoinShopPopup.h"
+#include "shell/CosmeticsStore.h"
 #include "shell/Fades.h"
 #include "shell/GameManager.h"
 #include "shell/Kelvast_SetLayerOnPopup.h"
@@ -138,10 +140,8 @@ ShellPopups BuildShellPopups(World& world, GameManager& manager) {
     CoinShopPopup* shop = BuildCoinShop(world);
     manager.coinShopPopup = shop;
     out.coinShop = shop->gameObject();
-    manager.avatarStorePopup =
-        BuildStorePlaceholder(world, "AvatarStorePopup", "store_avatars_title", "store_avatars_soon")->GetComponent<Orvanta::Popup>();
-    manager.shipStorePopup =
-        BuildStorePlaceholder(world, "ShipStorePopup", "store_ships_title", "store_ships_soon")->GetComponent<Orvanta::Popup>();
+    manager.avatarStorePopup = BuildAvatarStorePopup(world);
+    manager.shipStorePopup = BuildShipStorePopup(world);
 
     Orvanta::PopupBuilder exit(world, "ExitPopup", "exit_title", {900, 720});
     exit.Message("exit_message", 120, 44).Button("exit_quit", {}).Button("exit_stay", {}, "Match/ButtonBlue");
