@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutSystem.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -309,7 +310,10 @@ float StoreScrollResetOnEnable::TargetFor(float buttonY, float containerHeight) 
 void StoreScrollResetOnEnable::OnEnable() { StartRoutine(ScrollToSelection()); }
 
 engine::Routine StoreScrollResetOnEnable::ScrollToSelection() {
-    co_await engine::NextFrame();  // the layout has placed the buttons by then
+    co_await engine::NextFrame();
+    // The layout places what was shown at its next pass; make sure that pass has run (a store opened
+    // between frames would otherwise read the buttons where they were before).
+    engine::LayoutSystem::Update(world());
     engine::ScrollView* view = scrollRect ? scrollRect.Get() : GetComponent<engine::ScrollView>();
     if (!view) co_return;
     GameObject* content = buttonsContainer ? buttonsContainer.Get() : view->content.Get();
