@@ -14,11 +14,17 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVAST_WERROR=
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
-echo "== valgrind on a headless match"
+echo "== the whole game loop: a bot plays 20 matches through the screens"
+KELVAST_LOG_ECHO=error ./build/kelvast --headless --autoplay 20 --seed 7 --data-dir "$(mktemp -d)"
+
+echo "== valgrind on a headless match and on two matches through the screens"
 valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
   ./build/kelvast-sim --matches 1 --behaviour CloseDefeat --player hunt --seed 7 >/dev/null
-valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
-  env KELVAST_LOG_ECHO=error ./build/kelvast --headless --frames 300 --data-dir "$(mktemp -d)" >/dev/null
+# The environment is set outside valgrind: valgrind does not follow `env` into the program it starts.
+KELVAST_LOG_ECHO=error valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
+  ./build/kelvast --headless --frames 300 --data-dir "$(mktemp -d)" >/dev/null
+KELVAST_LOG_ECHO=error valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
+  ./build/kelvast --headless --autoplay 2 --seed 3 --data-dir "$(mktemp -d)" >/dev/null
 echo "valgrind: clean"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"

@@ -79,12 +79,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                     r.error = "--window needs WIDTHxHEIGHT (100 to 16384 each), not '" + v + "'";
                 }
             }
+        } else if (name == "--autoplay") {
+            int n = 0;
+            if (value(&v)) {
+                if (ParseNumber(v, 1, 1000000, &n)) o.autoplay = n;
+                else r.error = "--autoplay needs a number of matches from 1 to 1000000, not '" + v + "'";
+            }
         } else if (name == "--scene") {
             if (value(&v)) o.sceneName = v;
         } else {
             r.error = "unknown option '" + args[i] + "'";
         }
     }
+    if (r.ok() && o.autoplay && !o.headless) r.error = "--autoplay runs without a window: add --headless";
+    if (r.ok() && o.autoplay && o.sceneName != "Game") r.error = "--autoplay plays the Game scene only";
     if (r.ok() && o.headless && !o.screenshotPath.empty())
         r.error = "--screenshot draws with SDL and cannot be combined with --headless (use SDL_VIDEODRIVER=dummy)";
     return r;
@@ -102,6 +110,8 @@ std::string Usage(const std::string& program) {
            "  --remote-config FILE  remote configuration values from a JSON file\n"
            "                        (default: remote_config.json in the data directory)\n"
            "  --scene NAME          the first scene: Game (the default), Placement, Match or Demo\n"
+           "  --autoplay N          with --headless: a bot plays N whole matches through the screens\n"
+           "                        (menu, search, placement, match, result), prints a summary, exits\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";

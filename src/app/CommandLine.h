@@ -16,6 +16,7 @@ struct CommandLineOptions {
     std::string screenshotPath;      // render the frames, write this PNG, exit
     std::string remoteConfigPath;    // remote configuration values read from a JSON file
     std::string sceneName = "Game";  // the first scene
+    std::optional<int> autoplay;     // headless: a bot plays this many whole matches, then the program exits
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
     bool help = false;
 };

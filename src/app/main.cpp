@@ -1,12 +1,17 @@
 // kelvast: the game in a window (SDL2), or headless for a fixed number of frames.
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <random>
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "app/scenes/Autoplay.h"
+#include "data/DataAccess.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -18,6 +23,30 @@
 namespace {
 
 constexpr const char* kProgram = "kelvast";
+
+// The bot plays the requested matches as fast as the machine allows and reports them on one line.
+int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o) {
+    // The summary line stays readable (unless KELVAST_LOG_ECHO says what to show).
+    if (!std::getenv("KELVAST_LOG_ECHO")) engine::Log::SetEchoLevel(engine::LogLevel::Warning);
+    AutoplayBot bot(o.seed.value_or(std::random_device{}()));
+    const auto started = std::chrono::steady_clock::now();
+    const bool ok = RunAutoplay(engine, bot, *o.autoplay);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    engine::Application::NotifyQuit();
+    engine::Prefs::Save();
+    const AutoplayStats& s = bot.stats();
+    char line[256];
+    std::snprintf(line, sizeof line, "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps)",
+                  s.matches, s.wins, s.losses, Kelvast::DataAccess::CurrentCoins(), seconds,
+                  static_cast<long long>(s.frames), s.taps);
+    std::cout << line << "\n";
+    if (!ok) {
+        std::cerr << kProgram << ": autoplay stopped making progress after " << s.matches << " matches (last: "
+                  << bot.lastAction() << ")\n";
+        return 1;
+    }
+    return 0;
+}
 
 int Run(const app::CommandLineOptions& o) {
     std::string dataDir = o.dataDir.empty() ? app::DefaultDataDir([](const char* n) { return std::getenv(n); }) : o.dataDir;
@@ -73,6 +102,7 @@ int Run(const app::CommandLineOptions& o) {
     }
     engine::SceneManager::LoadSceneNow(o.sceneName);
 
+    if (o.autoplay) return RunAutoplayCommand(engine, o);
     if (o.headless || !o.screenshotPath.empty()) {
         int frames = o.frames.value_or(o.headless ? app::kDefaultHeadlessFrames : app::kDefaultScreenshotFrames);
         engine.StepFrames(frames, 1.f / 60);

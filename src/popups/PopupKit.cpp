@@ -112,10 +112,15 @@ void PopupBuilder::Finish(Popup* popup) {
 
     window_ = Node(world_, "Window", root_, {0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight});
     popup->popupObject = window_;
+    // A rounded panel with a light rim, drawn as two plain rectangles so that any size keeps its corners.
     body_ = Node(world_, "Panel", window_, {0, 0}, panelSize_);
-    auto* panel = body_->AddComponent<engine::Image>();
-    panel->SetSprite(engine::Resources::LoadSprite("Match/Panel"));
-    panel->SetRaycastTarget(true);  // a tap on the panel is not a tap on the background
+    auto* rim = body_->AddComponent<engine::Image>();
+    rim->SetColor(engine::Color::Hex(0x3F7CAC));
+    rim->SetCornerRadius(56);
+    rim->SetRaycastTarget(true);  // a tap on the panel is not a tap on the background
+    auto* face = Node(world_, "Face", body_, {0, 0}, {panelSize_.x - 24, panelSize_.y - 24})->AddComponent<engine::Image>();
+    face->SetColor(engine::Color::Hex(0x13315C));
+    face->SetCornerRadius(46);
 
     const float top = panelSize_.y / 2;
     float y = top - 95;

@@ -220,10 +220,10 @@ GameObject* ResultBanner(World& w, const char* name, const std::string& title, c
     Localized(Label(w, "Line", root, "", {0, 0.1f}, {4.4f, 0.5f}, 0.3f, 21), line);
     // With a way home the two buttons share the row; without one "Play again" sits in the middle.
     const float againX = home ? 1.05f : 0.f;
-    LocalizedCaption(PillButton(w, "PlayAgain", root, "", {againX, -0.75f}, {home ? 2.0f : 2.6f, 0.8f}, 21, std::move(playAgain)),
+    LocalizedCaption(PillButton(w, "PlayAgain", root, "", {againX, -0.75f}, {home ? 2.0f : 2.6f, home ? 0.7f : 0.8f}, 21, std::move(playAgain)),
                      "button_play_again");
     if (home)
-        LocalizedCaption(PillButton(w, "Home", root, "", {-1.05f, -0.75f}, {2.0f, 0.8f}, 21, std::move(home), "Match/ButtonBlue"),
+        LocalizedCaption(PillButton(w, "Home", root, "", {-1.05f, -0.75f}, {2.0f, 0.7f}, 21, std::move(home), "Match/ButtonBlue"),
                          "button_home");
     root->SetActive(false);
     return root;
@@ -323,8 +323,10 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         GameObject* header = Node(world, "Header", root, {0, 4.15f}, {5.5f, 1.45f});
         Picture(world, "Panel", header, "Match/Panel", {0, 0}, {5.5f, 1.45f}, 10)->SetPreserveAspect(false);
         Image* avatar = Picture(world, "Avatar", header, "", {-2.05f, 0}, {1.2f, 1.2f}, 11);
-        Text* name = Label(world, "Name", header, "", {-0.45f, 0.3f}, {2.3f, 0.5f}, 0.34f, 11, engine::TextAlign::Left);
+        Text* name = Label(world, "Name", header, "", {-0.45f, 0.3f}, {2.3f, 0.5f}, 0.3f, 11, engine::TextAlign::Left);
         name->SetBold(true);
+        name->SetWrap(false);  // a long name stays on its line
+        name->SetRichText(false);  // names are shown as typed
         Image* timerBack = Picture(world, "TimerBack", header, "Match/TimerBack", {-0.45f, -0.25f}, {2.3f, 0.24f}, 11);
         timerBack->SetPreserveAspect(false);
         Image* timer = Picture(world, "Timer", header, "Match/TimerFill", {-0.45f, -0.25f}, {2.3f, 0.24f}, 12);

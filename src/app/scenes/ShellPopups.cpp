@@ -110,9 +110,9 @@ CoinShopPopup* BuildCoinShop(World& world) {
     CoinTextUpdater::Attach(balance, amount, coin->gameObject());
 
     // The rewarded-coins slot: coins for a rewarded ad, pressable while one is loaded.
-    GameObject* slot = kit::Node(world, "RewardedCoinsSlot", body, {0, top - 380}, {620, 150});
+    GameObject* slot = kit::Node(world, "RewardedCoinsSlot", body, {0, top - 380}, {760, 150});
     popup->rewardedCoinsSlot = slot;
-    BuildRewardedCoinsButton(world, slot, {0, 0}, {620, 140}, REWARDED_COINS);
+    BuildRewardedCoinsButton(world, slot, {0, 0}, {760, 130}, REWARDED_COINS);
     BackToPreviousLayer(popup);
     return popup;
 }

@@ -1,0 +1,67 @@
+// The bot plays whole matches through the real screens of the game scene; with the same seed a run
+// repeats exactly, down to the frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+#include "app/scenes/Autoplay.h"
+#include "app/scenes/GameScene.h"
+#include "data/DataAccess.h"
+#include "data/MatchServices.h"
+#include "data/Screens.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "localization/Localization.h"
+
+using namespace Kelvast;
+
+namespace {
+
+struct Outcome {
+    AutoplayStats stats;
+    int coins;
+    int victories;
+    bool ok;
+};
+
+Outcome Play(uint32_t seed, int matches) {
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    DataAccess::ResetRunState();
+    Outcome out{};
+    {
+        auto eng = std::make_unique<engine::Engine>(engine::EngineConfig::ForTests(seed));
+        BuildGameScene(eng->world());
+        AutoplayBot bot(seed);
+        out.ok = RunAutoplay(*eng, bot, matches);
+        out.stats = bot.stats();
+        out.coins = DataAccess::CurrentCoins();
+        out.victories = DataAccess::GetVictories();
+    }
+    engine::Input::Reset();
+    MatchServices::ResetToDefaults();
+    Screens::ResetToDefaults();
+    Orvanta::Localization::SetPlatform(Orvanta::Localization::DefaultPlatform());
+    DataAccess::ResetRunState();
+    engine::Log::SetEchoLevel(engine::LogLevel::Info);
+    return out;
+}
+
+auto Key(const Outcome& r) {
+    return std::tuple(r.stats.matches, r.stats.wins, r.stats.losses, r.stats.homes, r.stats.playAgains, r.stats.taps,
+                      r.stats.frames, r.coins);
+}
+
+TEST(Autoplay, PlaysWholeMatchesThroughTheScreensAndRepeatsWithTheSameSeed) {
+    const Outcome first = Play(21, 4);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.stats.matches, 4);
+    EXPECT_EQ(first.stats.wins + first.stats.losses, 4);
+    EXPECT_EQ(first.victories, first.stats.wins) << "the results the windows showed are the ones stored";
+    EXPECT_EQ(first.stats.homes + first.stats.playAgains, 3) << "every result window but the last was left";
+    EXPECT_EQ(Key(Play(21, 4)), Key(first));
+    EXPECT_NE(Key(Play(22, 4)), Key(first));
+}
+
+}  // namespace

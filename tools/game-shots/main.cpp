@@ -1,0 +1,173 @@
+// game-shots: walks the game scene through every layer and popup with taps and the back key, as a person
+// would, and writes a PNG of each:
+//
+//   game-shots [--out DIR] [--seed S]
+//
+// 01-menu, 02-settings, 03-back-closed-settings, 04-coin-shop, 05-avatar-store, 06-ship-store,
+// 07-exit-popup (the back key with no popup open), 08-fade, 09-search, 10-placement, 11-match,
+// 12-match-coin-shop, 13-result. Runs without a display under SDL_VIDEODRIVER=dummy.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Scenes.h"
+#include "app/scenes/Autoplay.h"
+#include "data/DataAccess.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "popups/PopupManager.h"
+#include "shell/Game.h"
+#include "shell/GameManager.h"
+
+using namespace Kelvast;
+
+namespace {
+
+struct Walk {
+    engine::Engine& eng;
+    std::string dir;
+    int failures = 0;
+
+    void Take(const char* name) {
+        const std::string path = dir + "/" + name + ".png";
+        if (eng.backend().SaveScreenshot(path)) {
+            std::printf("game-shots: %s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "game-shots: could not write %s\n", path.c_str());
+            ++failures;
+        }
+    }
+    void Seconds(float s) { eng.StepSeconds(s, 1.f / 60); }
+    void Tap(engine::GameObject* root, const char* name) {
+        engine::GameObject* g = root ? root->Find(name) : nullptr;
+        if (!g) {
+            std::fprintf(stderr, "game-shots: nothing called %s to tap\n", name);
+            ++failures;
+            return;
+        }
+        const engine::Vec2 at = ScreenCentreOf(g);
+        engine::Input::PushPointerDown(0, at);
+        engine::Input::PushPointerUp(0, at);
+        Seconds(0.9f);
+    }
+    void Back() {
+        engine::Input::PushKeyDown(engine::Key::Back);
+        Seconds(0.9f);
+    }
+    void Expect(bool ok, const char* what) {
+        if (ok) return;
+        std::fprintf(stderr, "game-shots: expected %s\n", what);
+        ++failures;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = ".";
+    uint32_t seed = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--out") out = argv[i + 1];
+        else if (a == "--seed") seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        else {
+            std::fprintf(stderr, "usage: game-shots [--out DIR] [--seed S]\n");
+            return 2;
+        }
+    }
+    std::filesystem::create_directories(out);
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    std::string why;
+    engine::SdlBackendOptions options;
+    options.audio = false;
+    options.hidden = true;
+    auto window = engine::SdlBackend::Create(options, &why);
+    if (!window) {
+        std::fprintf(stderr, "game-shots: no display (%s); try SDL_VIDEODRIVER=dummy\n", why.c_str());
+        return 1;
+    }
+    engine::EngineConfig config;
+    config.inMemoryPrefs = true;
+    config.seed = seed;
+    int code = 0;
+    {
+        engine::Engine eng(config);
+        eng.SetBackend(std::move(window));
+        RegisterScenes();
+        engine::SceneManager::LoadSceneNow("Game");
+        Walk w{eng, out};
+        w.Seconds(1.f);
+        GameManager* gm = GameManager::Instance();
+        auto* popups = Orvanta::PopupManager::Instance();
+        if (!gm || !popups) {
+            std::fprintf(stderr, "game-shots: the game scene is incomplete\n");
+            return 1;
+        }
+        engine::GameObject* menu = gm->MainMenu.Get();
+        w.Take("01-menu");
+        w.Tap(menu, "Settings");
+        w.Expect(gm->ActiveLayer() == Kelvast_Layer::Settings, "the settings layer");
+        w.Take("02-settings");
+        w.Back();
+        w.Expect(popups->openPopupCount() == 0 && gm->ActiveLayer() == Kelvast_Layer::MainMenu, "the back key to close it");
+        w.Take("03-back-closed-settings");
+        w.Tap(menu, "Store");
+        w.Take("04-coin-shop");
+        w.Back();
+        w.Tap(menu, "AvatarImage");
+        w.Take("05-avatar-store");
+        w.Back();
+        w.Tap(menu, "ShipImage");
+        w.Take("06-ship-store");
+        w.Back();
+        w.Back();
+        w.Expect(popups->openPopupCount() == 1, "the exit popup");
+        w.Take("07-exit-popup");
+        w.Back();
+        w.Expect(popups->openPopupCount() == 0, "the exit popup closed");
+
+        {  // caught in the middle of the black fade
+            const engine::Vec2 at = ScreenCentreOf(menu->Find("Play"));
+            engine::Input::PushPointerDown(0, at);
+            engine::Input::PushPointerUp(0, at);
+            w.Seconds(0.25f);
+            w.Take("08-fade");
+            w.Seconds(1.f);
+        }
+        w.Expect(gm->ActiveLayer() == Kelvast_Layer::FindingMatch, "the search");
+        w.Take("09-search");
+        eng.StepUntil([&] { return gm->ActiveLayer() == Kelvast_Layer::PreMatch; }, 10.f, 1.f / 60);
+        w.Seconds(1.f);
+        w.Take("10-placement");
+        w.Tap(gm->PreMatch.Get(), "Ready");
+        w.Seconds(1.f);
+        w.Expect(gm->ActiveLayer() == Kelvast_Layer::Game, "the match");
+        w.Take("11-match");
+        if (Game* game = Game::Instance(); game && game->_ShopButton) {
+            const engine::Vec2 at = ScreenCentreOf(game->_ShopButton.Get());
+            engine::Input::PushPointerDown(0, at);
+            engine::Input::PushPointerUp(0, at);
+            w.Seconds(0.9f);
+        }
+        w.Expect(gm->ActiveLayer() == Kelvast_Layer::Shop, "the coin shop over the match");
+        w.Take("12-match-coin-shop");
+        w.Back();
+
+        AutoplayBot bot(seed);
+        const int hook = eng.world().AddFrameHook(engine::FramePhase::AfterUpdate, [&] { bot.Tick(eng.world()); });
+        eng.StepUntil([&] { return bot.stats().matches > 0; }, 3600.f, 1.f / 60);
+        eng.world().RemoveFrameHook(hook);
+        w.Seconds(1.5f);
+        w.Take("13-result");
+        code = w.failures ? 1 : 0;
+    }
+    SDL_Quit();
+    return code;
+}
