@@ -13,7 +13,11 @@ namespace Kelvast {
 
 void ButtonCoinsReward::Awake() {
     if (!button) button = GetComponent<engine::Button>();
-    if (engine::Button* b = button.Get()) click_ = engine::Subscription(b->onClick, [this] { OnClick(); });
+    // The listener lives as long as the button's event; it answers only while this component does.
+    if (engine::Button* b = button.Get())
+        b->onClick.Subscribe([self = engine::Ref<ButtonCoinsReward>(this)] {
+            if (ButtonCoinsReward* r = self.Get()) r->OnClick();
+        });
 }
 
 void ButtonCoinsReward::Start() {
@@ -48,7 +52,10 @@ void ButtonCoinsReward::GiveReward(engine::Ref<ButtonCoinsReward> from, int coin
 
 void OpenCoinsShopButton::Awake() {
     if (!button) button = GetComponent<engine::Button>();
-    if (engine::Button* b = button.Get()) click_ = engine::Subscription(b->onClick, [this] { OnClick(); });
+    if (engine::Button* b = button.Get())
+        b->onClick.Subscribe([self = engine::Ref<OpenCoinsShopButton>(this)] {
+            if (OpenCoinsShopButton* s = self.Get()) s->OnClick();
+        });
 }
 
 void OpenCoinsShopButton::OnClick() {

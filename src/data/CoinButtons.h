@@ -33,7 +33,6 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Subscription click_;
     engine::Subscription loaded_;
 };
 
@@ -45,9 +44,6 @@ public:
 
 protected:
     void Awake() override;
-
-private:
-    engine::Subscription click_;
 };
 
 }  // namespace Kelvast

@@ -98,7 +98,11 @@ void BuildButtons(Store* store, GameObject* content, const engine::Template& pre
 
 void BaseStoreButton::Awake() {
     if (!button) button = GetComponent<engine::Button>();
-    if (engine::Button* b = button.Get()) click_ = engine::Subscription(b->onClick, [this] { PressButton(); });
+    // The listener lives as long as the button's event; it answers only while this component does.
+    if (engine::Button* b = button.Get())
+        b->onClick.Subscribe([self = engine::Ref<BaseStoreButton>(this)] {
+            if (BaseStoreButton* s = self.Get()) s->PressButton();
+        });
 }
 
 void BaseStoreButton::OnEnable() {

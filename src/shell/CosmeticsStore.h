@@ -65,7 +65,6 @@ protected:
     static void ShowBuyParticles(engine::GameObject* particles);
 
 private:
-    engine::Subscription click_;
     engine::Subscription coins_;
 };
 
