@@ -5,15 +5,19 @@
 //
 // Writes DIR/01-menu.png, 02-avatars.png (owned, priced and selected avatars), 03-avatar-bought.png (just
 // after a purchase), 04-avatars-scrolled.png (reopened with the last avatar selected), 05-ships.png,
-// 06-coin-shop.png (a skin the balance cannot pay: the coin shop above the store). Runs without a display
-// under SDL_VIDEODRIVER=dummy.
+// 06-coin-shop.png (a skin the balance cannot pay: the coin shop above the store) and 07-rewarded-coins.png
+// (an ad's reward flying into the shop's balance, with a stand-in ad that is always ready and always
+// rewards). Runs without a display under SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 
+#include "ads/Ads.h"
 #include "app/Scenes.h"
+#include "data/CoinButtons.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -24,6 +28,17 @@
 #include "shell/GameManager.h"
 
 using namespace Kelvast;
+
+namespace {
+
+// An ad that is always loaded and rewards the moment it is shown.
+class ReadyAd : public Orvanta::IAdsProvider {
+public:
+    bool IsRewardedAdLoaded() override { return true; }
+    void ShowRewarded(std::function<void()> onRewardEarned) override { onRewardEarned(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string out = ".";
@@ -100,6 +115,14 @@ int main(int argc, char** argv) {
         ships->PressShip(3);
         eng.StepSeconds(0.8f, 1.f / 60);
         take("06-coin-shop.png");
+        ReadyAd ad;
+        Orvanta::Ads::SetProvider(&ad);
+        Orvanta::Ads::OnRewardedLoaded().Invoke();
+        if (auto* rewarded = eng.world().FindObjectOfType<ButtonCoinsReward>()) rewarded->button->onClick.Invoke();
+        eng.StepSeconds(0.35f, 1.f / 60);
+        take("07-rewarded-coins.png");
+        eng.StepSeconds(1.5f, 1.f / 60);
+        Orvanta::Ads::SetProvider(nullptr);
         std::printf("store-shots: active layer %d, %d coins\n", static_cast<int>(gm->ActiveLayer()), DataAccess::CurrentCoins());
     }
     SDL_Quit();
