@@ -20,6 +20,8 @@ struct RunState {
     std::optional<std::vector<ShipInfo>> ships;
     ShipDataList aiShips;
     ShipDataList localShips;
+    bool aiShipsStored = false;
+    bool localShipsStored = false;
 };
 
 RunState& S() {
@@ -217,13 +219,21 @@ ShipDataList DataAccess::AIPlayerShips() {
     if (!S().aiShips) S().aiShips = GetNewShipsList();
     return S().aiShips;
 }
-void DataAccess::SetAIPlayerShips(ShipDataList ships) { S().aiShips = std::move(ships); }
+void DataAccess::SetAIPlayerShips(ShipDataList ships) {
+    S().aiShipsStored = ships != nullptr;
+    S().aiShips = std::move(ships);
+}
 
 ShipDataList DataAccess::LocalPlayerShips() {
     if (!S().localShips) S().localShips = GetNewShipsList();
     return S().localShips;
 }
-void DataAccess::SetLocalPlayerShips(ShipDataList ships) { S().localShips = std::move(ships); }
+void DataAccess::SetLocalPlayerShips(ShipDataList ships) {
+    S().localShipsStored = ships != nullptr;
+    S().localShips = std::move(ships);
+}
+
+bool DataAccess::HasStoredFleets() { return S().aiShipsStored && S().localShipsStored; }
 
 // ---------------------------------------------------------------------------------------------------
 // Statistics

@@ -101,6 +101,9 @@ public:
     static void SetAIPlayerShips(ShipDataList ships);
     static ShipDataList LocalPlayerShips();
     static void SetLocalPlayerShips(ShipDataList ships);
+    // Both fleets have been stored in this run (by a ready press, the tutorial start, ...); until then
+    // the getters hand out the default lists, whose ships all lie on (0, 0).
+    static bool HasStoredFleets();
 
     // --- Statistics (0 when absent; every setter and adder flushes) ---
     static int GetMatchPlayed();

@@ -12,6 +12,38 @@
 
 namespace Kelvast {
 
+void MatchController::Awake() {
+    Singleton<MatchController>::Awake();
+    if (!IsRegisteredInstance()) return;
+    MatchSummary::SetSource([]() -> std::optional<MatchSummary> {
+        MatchController* mc = Instance();
+        if (!mc) return std::nullopt;
+        return mc->Summary();
+    });
+}
+
+MatchSummary MatchController::Summary() const {
+    MatchSummary s;
+    s.LocalWinner = LocalWinner;
+    s.atomicBombUsed = atomicBombUsed;
+    s.shieldUsed = shieldUsed;
+    s.radarUsed = radarUsed;
+    s.powerUpUsed = powerUpUsed;
+    s.startTime = startTime;
+    // The local player shoots at the computer's fleet; the computer at the player's own.
+    auto count = [](Player* player, bool sunk) {
+        int n = 0;
+        GridPlayer* board = player ? player->_Grid.Get() : nullptr;
+        if (board)
+            for (auto& ref : board->ShipsInGame)
+                if (ShipInGame* ship = ref.Get(); ship && ship->_Sunk == sunk) ++n;
+        return n;
+    };
+    s.enemyShipsSunk = count(localPlayer.Get(), true);
+    s.ownShipsAfloat = count(aiPlayer.Get(), false);
+    return s;
+}
+
 void MatchController::StartGame() {
     OnMatchStart.Invoke();
     startTime = engine::Clock::UtcNow();

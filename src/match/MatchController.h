@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "framework/Singleton.h"
 #include "match/AIMatchBehaviour.h"
+#include "data/MatchSummary.h"
 #include "data/ShipData.h"
 
 namespace Kelvast {
@@ -44,8 +45,14 @@ public:
     void ShipSinked(Player* player, const ShipData& shipData);
     // The computer's behaviour for the next match, from the stored record before it is counted.
     static AIMatchBehaviour CalculateDificulty();
+    // The running or last match as the end-of-match windows read it.
+    MatchSummary Summary() const;
 
     int ExecutionOrder() const override { return -100; }
+
+protected:
+    // The registered controller is the end-of-match windows' source.
+    void Awake() override;
 };
 
 }  // namespace Kelvast

@@ -245,7 +245,10 @@ void GameManager::OpenSettingsPopUp() { OpenPopup(settingsPopup, "settings popup
 
 void GameManager::PlayButtonClip() { MatchServices::PlaySound(buttonClip, 1.f); }
 
-void GameManager::PressHome() { FadeToChangeLayer(Kelvast_Layer::MainMenu); }
+void GameManager::PressHome() {
+    if (homeAction) return homeAction();
+    FadeToChangeLayer(Kelvast_Layer::MainMenu);
+}
 
 void GameManager::PressButtonJustPlay() {
     if (_activeLayer == Kelvast_Layer::MainMenu) OpenPreMatch();
@@ -267,6 +270,8 @@ void GameManager::PressLastPlayButton() { PlayFakeOnline(); }
 void GameManager::PlayFakeOnline() {
     if (_activeLayer != Kelvast_Layer::PreMatch) return;
     PlayButtonClip();
+    // The fleets stored last in this run; the first time, a random layout for both.
+    if (PreMatchPanel* panel = PreMatchPanel::Instance()) panel->PrepareLastPlayFleets();
     EnterMatch();
 }
 
@@ -276,6 +281,7 @@ void GameManager::EnterMatch() {
 }
 
 void GameManager::PressPlayAgain() {
+    if (playAgainAction) return playAgainAction();
     Orvanta::Ads::DestroyBanner();
     Orvanta::Ads::ShowInterstitialAd();
     KelvastEvents::StartGame(StartGameSource::replay);

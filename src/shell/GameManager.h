@@ -58,6 +58,10 @@ public:
     // menu. Off elsewhere (the headless match graph, the screens shown on their own), where whoever builds
     // the scene changes the layer itself.
     bool openFirstLayerOnStart = false;
+    // Scenes that show the match without the menu (the match or placement screen alone) replace what
+    // play again and home do; empty: the actions below.
+    std::function<void()> playAgainAction;
+    std::function<void()> homeAction;
     // Real time since the application started (the 40 s rule); tests inject their own clock.
     std::function<double()> realtimeSinceStartup;
 

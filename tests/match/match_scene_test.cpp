@@ -97,9 +97,10 @@ TEST_F(MatchScreen, APlayerWinsOrLosesAWholeMatchWithThePointer) {
 
     // "Play again" on the banner starts a new match on fresh boards.
     engine::GameObject* banner = won ? gm->WinWindow.Get() : gm->LoseWindow.Get();
-    engine::GameObject* button = banner->Find("PlayAgain");
+    engine::GameObject* button = banner->Find("BottomButtons/PlayAgain");
     ASSERT_NE(button, nullptr);
-    const engine::Vec2 at = cam->WorldToScreenPoint(button->transform().position());
+    eng->StepSeconds(4.f);  // the window's entrance and count-up
+    const engine::Vec2 at = button->transform().position().xy();  // the window is laid out in screen pixels
     engine::Input::PushPointerDown(0, at);
     eng->Step(0.1f);
     engine::Input::PushPointerUp(0, at);

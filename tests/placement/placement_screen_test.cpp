@@ -130,9 +130,10 @@ TEST_F(Placement, RandomGivesANewLegalLayoutAndReadyStoresBothFleetsAndStartsThe
     EXPECT_TRUE(controller->localPlayer->PlayingMatch);
     EXPECT_EQ(*controller->aiPlayer->_shipsData, after);
     gm->ChangeLayer(Kelvast_Layer::Lose);
-    engine::GameObject* again = gm->LoseWindow->Find("PlayAgain");
+    engine::GameObject* again = gm->LoseWindow->Find("BottomButtons/PlayAgain");
     ASSERT_NE(again, nullptr);
-    Tap(ScreenOf(again->transform().position()));
+    eng->StepSeconds(4.f);  // the window's entrance
+    Tap(again->transform().position().xy());  // the window is laid out in screen pixels
     Step();
     EXPECT_EQ(gm->ActiveLayer(), Kelvast_Layer::PreMatch);
     EXPECT_TRUE(gm->PreMatch->activeSelf());

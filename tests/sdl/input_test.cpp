@@ -143,6 +143,16 @@ TEST_F(SdlInputTest, WheelKeysAndText) {
     EXPECT_EQ(events[5].text, "ñ");
 }
 
+TEST_F(SdlInputTest, TheMouseBackButtonIsTheBackKey) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 400, 480, SDL_BUTTON_X1);
+    Mouse(SDL_MOUSEBUTTONUP, 400, 480, SDL_BUTTON_X1);
+    Mouse(SDL_MOUSEBUTTONDOWN, 400, 480, SDL_BUTTON_RIGHT);
+    auto events = Pump();
+    ASSERT_EQ(events.size(), 1u) << "one back press, no pointer";
+    EXPECT_EQ(events[0].type, Type::Key);
+    EXPECT_EQ(events[0].key, Key::Back);
+}
+
 TEST_F(SdlInputTest, HeldEditingKeysRepeatOnlyWhileEditing) {
     PressKey(SDLK_BACKSPACE, true);
     EXPECT_TRUE(Pump().empty());

@@ -41,7 +41,12 @@ engine::Vec2 ScreenCentreOf(GameObject* g) {
 AutoplayBot::AutoplayBot(uint32_t seed) : rng_(seed) {
     layerSub_ = engine::Subscription(GameManager::OnLayerChanged, [this](Kelvast_Layer layer) {
         if (layer == seenLayer_) return;
+        const Kelvast_Layer left = seenLayer_;
         seenLayer_ = layer;
+        if (left == Kelvast_Layer::Win || left == Kelvast_Layer::Lose) {
+            if (layer == Kelvast_Layer::MainMenu) ++stats_.homes;
+            if (layer == Kelvast_Layer::PreMatch) ++stats_.playAgains;
+        }
         if (layer == Kelvast_Layer::Win || layer == Kelvast_Layer::Lose) {
             ++stats_.matches;
             ++(layer == Kelvast_Layer::Win ? stats_.wins : stats_.losses);
@@ -103,7 +108,7 @@ void AutoplayBot::Tick(engine::World&) {
         case Kelvast_Layer::Lose: {
             GameObject* window = gm->ActiveLayer() == Kelvast_Layer::Win ? gm->WinWindow.Get() : gm->LoseWindow.Get();
             const bool home = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
-            if (TapButton(window, home ? "Home" : "PlayAgain")) ++(home ? stats_.homes : stats_.playAgains);
+            TapButton(window, home ? "BottomButtons/Home" : "BottomButtons/PlayAgain");
             break;
         }
         default: break;  // the search runs by itself

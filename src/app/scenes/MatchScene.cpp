@@ -3,10 +3,11 @@
 // Everything lives in world space under one orthographic camera (10 units tall, 5.625 wide): the header
 // at the top, the board (10 squares of 0.5) in the middle, the remaining-ships icons under it. Drawing
 // order is by sorting order: squares 0, ship shadows 1, ships 2, square markers and effects 4 to 6,
-// flying attacks 7 to 9, header 10 to 12, veil 15, result banner 20 to 22. The popups and the fades are
-// screen-space canvases above the world (ShellPopups).
+// flying attacks 7 to 9, header 10 to 12, veil 15. The result windows, the popups and the fades are
+// screen-space canvases above the world (EndWindowViews, ShellPopups).
 #include "app/scenes/MatchScene.h"
 
+#include "app/scenes/EndWindowViews.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/ShellPopups.h"
 
@@ -209,26 +210,6 @@ private:
     engine::Subscriptions subs_;
 };
 
-GameObject* ResultBanner(World& w, const char* name, const std::string& title, const std::string& line, Color titleColor,
-                         std::function<void()> playAgain, std::function<void()> home) {
-    GameObject* root = Node(w, name, nullptr, {0, BOARD_Y}, {4.8f, 2.9f});
-    Image* panel = Picture(w, "Panel", root, "Match/Panel", {0, 0}, {4.8f, 2.9f}, 20, true);
-    panel->SetPreserveAspect(false);
-    Text* t = Localized(Label(w, "Title", root, "", {0, 0.8f}, {4.4f, 0.8f}, 0.62f, 21), title);
-    t->SetColor(titleColor);
-    t->SetBold(true);
-    Localized(Label(w, "Line", root, "", {0, 0.1f}, {4.4f, 0.5f}, 0.3f, 21), line);
-    // With a way home the two buttons share the row; without one "Play again" sits in the middle.
-    const float againX = home ? 1.05f : 0.f;
-    LocalizedCaption(PillButton(w, "PlayAgain", root, "", {againX, -0.75f}, {home ? 2.0f : 2.6f, home ? 0.7f : 0.8f}, 21, std::move(playAgain)),
-                     "button_play_again");
-    if (home)
-        LocalizedCaption(PillButton(w, "Home", root, "", {-1.05f, -0.75f}, {2.0f, 0.7f}, 21, std::move(home), "Match/ButtonBlue"),
-                         "button_home");
-    root->SetActive(false);
-    return root;
-}
-
 // One power-up button: its icon, the price on a coin badge, the marker while it is in use and the
 // tutorial's glow; the advertisement badges of a rewarded button.
 PowerUp* PowerUpButton(World& w, GameObject* parent, AttackType type, const std::string& icon, const std::string& name,
@@ -404,12 +385,15 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         coins->AddComponent<OpenCoinsShopButton>();
         m.game->_ShopButton = coins;
 
-        // The result banners, and what follows them.
+        // The result windows, and what follows them.
         GameManager* gm = m.gameManager.Get();
-        MatchObjects objects = m;
-        auto again = [playAgain, objects] { playAgain(objects); };
-        gm->WinWindow = ResultBanner(world, "WinWindow", "win_title", "win_message", GOLD, again, home);
-        gm->LoseWindow = ResultBanner(world, "LoseWindow", "lose_title", "lose_message", CORAL, again, home);
+        gm->WinWindow = BuildWinWindow(world);
+        gm->LoseWindow = BuildLoseWindow(world);
+        if (playAgain) {
+            MatchObjects objects = m;
+            gm->playAgainAction = [playAgain, objects] { playAgain(objects); };
+            gm->homeAction = gm->playAgainAction;  // no menu to go home to
+        }
         BuildShellPopups(world, *gm);
     }
     return m;

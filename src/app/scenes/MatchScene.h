@@ -10,10 +10,12 @@ namespace engine {
 class World;
 }
 
-// Builds the screen with the match layer inactive, and the shared popups and fades; `playAgain` is what
-// the result banners' button does, `home` (when given) the home buttons of the header and the banners.
+// Builds the screen with the match layer inactive, its result windows, and the shared popups and fades.
+// `playAgain`, when given, is what play again and home on the result windows do instead of the screen
+// layers' own actions (the screens shown without the menu); `home`, when given, is what the header's
+// home button does.
 Kelvast::MatchObjects BuildMatchScreen(engine::World& world,
-                                       std::function<void(const Kelvast::MatchObjects&)> playAgain,
+                                       std::function<void(const Kelvast::MatchObjects&)> playAgain = {},
                                        std::function<void()> home = {});
 // The "Match" scene: a match with random fleets starts at once, and "Play again" starts the next one.
 void BuildMatchScene(engine::World& world);

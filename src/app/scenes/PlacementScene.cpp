@@ -6,6 +6,7 @@
 #include "app/scenes/PlacementScene.h"
 
 #include "app/scenes/MatchScene.h"
+#include "app/scenes/PreMatchPanelView.h"
 #include "app/scenes/SceneKit.h"
 #include "data/DataAccess.h"
 #include "match/BoardLayout.h"
@@ -71,7 +72,7 @@ ShipPrematch* MakeShip(World& w, GameObject* parent, int size) {
 
 }  // namespace
 
-GameObject* BuildPlacementLayer(World& world, const MatchObjects& m, std::function<void()> home) {
+GameObject* BuildPlacementLayer(World& world, const MatchObjects& m, bool withMenu) {
     World::BuildScope scope(world);
     GameObject* root = Node(world, "PreMatch", nullptr, {0, 0});
     root->SetActive(false);
@@ -80,9 +81,10 @@ GameObject* BuildPlacementLayer(World& world, const MatchObjects& m, std::functi
     Text* title = Localized(Label(world, "Title", root, "", {0, 4.2f}, {5.4f, 0.7f}, 0.5f, 10), "placement_title");
     title->SetColor(GOLD);
     title->SetBold(true);
-    GameServices::AddLanguageButton(world, root, {home ? 1.2f : 0.f, -4.3f}, {0.8f, 0.4f}, 0.2f, 11);
-    if (home) LocalizedCaption(PillButton(world, "Home", root, "", {-1.2f, -4.3f}, {1.4f, 0.45f}, 11, home, "Match/ButtonBlue"),
-                               "button_home");
+    // With the menu behind it the screen has its panel buttons (home, last play) in the bottom row, and
+    // the language button goes under them.
+    GameServices::AddLanguageButton(world, root, {0, withMenu ? -4.72f : -4.3f}, {0.8f, 0.4f}, 0.2f, 11);
+    if (withMenu) BuildPreMatchPanelButtons(world, root, panel);
     Localized(Label(world, "Hint", root, "", {0, 3.55f}, {5.4f, 0.5f}, 0.2f, 10), "placement_hint");
     Localized(Label(world, "Rule", root, "", {0, 3.08f}, {5.4f, 0.44f}, 0.19f, 10), "placement_rule")
         ->SetColor(Color::Hex(0xBFDBF7));

@@ -2,6 +2,8 @@
 #include "app/Scenes.h"
 
 #include "app/scenes/DemoScene.h"
+#include "app/scenes/EndWindowViews.h"
+#include "app/scenes/FindingMatchView.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/PlacementScene.h"
@@ -12,4 +14,7 @@ void RegisterScenes() {
     engine::SceneManager::Register("Game", BuildGameScene);
     engine::SceneManager::Register("Match", BuildMatchScene);
     engine::SceneManager::Register("Placement", BuildPlacementScene);
+    engine::SceneManager::Register("WinWindow", BuildWinWindowScene);
+    engine::SceneManager::Register("LoseWindow", BuildLoseWindowScene);
+    engine::SceneManager::Register("FindingMatch", BuildFindingMatchScene);
 }

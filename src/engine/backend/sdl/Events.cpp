@@ -67,6 +67,11 @@ void EventTranslator::Handle(const SDL_Event& e, const Letterbox& box) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // The mouse's back button is the phone's back key (pressed once, on the way down).
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_X1) {
+                if (e.type == SDL_MOUSEBUTTONDOWN) Input::PushKeyDown(Key::Back);
+                break;
+            }
             // Touches arrive as finger events too; their mouse copies would press twice.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             Vec2 p = box.ToLogical({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
