@@ -85,6 +85,7 @@ TEST_F(UiParticlesTest, RateGravityAndFadeOverLife) {
     e->startLifetime = 2;
     e->gravity = {0, -100};
     e->endColor = Color(1, 1, 1, 0);
+    e->endSizeScale = 0.5f;
     int finished = 0;
     e->onFinished.Subscribe([&] { ++finished; });
     Step(61);
@@ -94,12 +95,17 @@ TEST_F(UiParticlesTest, RateGravityAndFadeOverLife) {
     EXPECT_LT(oldest.velocity.y, -90.f);
     EXPECT_LT(oldest.position.y, 960.f - 40.f);
 
-    std::vector<float> alphas;
+    std::vector<float> alphas, widths;
     for (auto& item : CollectDrawList(world).items)
-        if (item.source == g) alphas.push_back(item.color.a);
+        if (item.source == g) {
+            alphas.push_back(item.color.a);
+            widths.push_back(item.corners[2].x - item.corners[0].x);
+        }
     ASSERT_EQ(alphas.size(), e->particles().size());
     EXPECT_LT(alphas.front(), alphas.back());  // older particles are fainter
     EXPECT_NEAR(alphas.front(), 0.5f, 0.02f);
+    EXPECT_NEAR(widths.front(), e->startSize * 0.75f, 0.2f);  // and smaller: half-way to half size
+    EXPECT_GT(widths.back(), widths.front());
 
     Step(125);
     EXPECT_EQ(e->particleCount(), 0);

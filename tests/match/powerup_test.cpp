@@ -6,9 +6,10 @@
 #include "MatchTestWorld.h"
 #include "ads/Ads.h"
 #include "analytics/EventManager.h"
+#include "data/CoinTextUpdater.h"
 #include "data/EconomyData.h"
-#include "data/PlainCoinCounter.h"
 #include "engine/Input.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "match/PowerUp.h"
 #include "match/RadarEffect.h"
 #include "popups/Popup.h"
@@ -303,16 +304,27 @@ TEST_F(PowerUps, DuringTheTutorialOnlyTheStepsPowerUpShowsFreeAndGlowing) {
     EXPECT_TRUE(local()._bombSelectionActive);
 }
 
-TEST_F(PowerUps, SinkRewardsComeFromTheEconomyTableIntoTheScenesCounter) {
-    PlainCoinCounter::InstallMatchHooks();
+TEST_F(PowerUps, SinkRewardsFlyFromTheEconomyTableIntoTheScenesCounter) {
+    CoinTextUpdater::InstallMatchHooks();
+    CoinTextUpdater* counter = nullptr;
     {
         engine::World::BuildScope scope(eng->world());
-        eng->world().Create("Coins")->AddComponent<PlainCoinCounter>();
+        engine::GameObject* coins = eng->world().Create("Coins");
+        counter = CoinTextUpdater::Attach(coins, nullptr, nullptr);
     }
     StartReady();
     DataAccess::SetCurrentCoins(100);
     ASSERT_TRUE(Shoot(9, 0));  // a size-1 computer ship
-    EXPECT_EQ(DataAccess::CurrentCoins(), 100 + DataAccess::GetSinkShipReward(1));
+    const int reward = DataAccess::GetSinkShipReward(1);
+    ASSERT_EQ(counter->FlightCount(), 1);
+    auto* particles = counter->gameObject()->GetComponentInChildren<engine::ParticleEmitter>();
+    ASSERT_NE(particles, nullptr);
+    Step();
+    EXPECT_EQ(particles->particleCount() + particles->arrivedCount(), reward) << "one particle per coin";
+    EXPECT_EQ(DataAccess::CurrentCoins(), 100) << "nothing is paid while the coins fly";
+    StepSeconds(particles->startLifetime + 0.1f);
+    EXPECT_EQ(counter->FlightCount(), 0);
+    EXPECT_EQ(DataAccess::CurrentCoins(), 100 + reward);
     EXPECT_EQ(DataAccess::GetSinkShipReward(1), EconomyTable::GetSinkShipReward(1));
     EXPECT_EQ(DataAccess::GetPowerUpPrice(AttackType::BASIC), 0);
 }

@@ -27,8 +27,8 @@
 #include "Bots.h"
 #include "FairStats.h"
 #include "PowerUpBot.h"
-#include "data/PlainCoinCounter.h"
 #include "match/PowerUp.h"
+#include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -208,10 +208,10 @@ Summary Run(const Options& opt, std::optional<AIMatchBehaviour> forced, sim::Bot
     if (opt.powerups) {
         // Headless there is no analytics service to wait for.
         PowerUp::IsServiceInitialized() = [] { return true; };
-        PlainCoinCounter::InstallMatchHooks();
+        // No counter on screen: sink rewards are credited the moment they are won.
+        CoinTextUpdater::InstallMatchHooks();
         {
             engine::World::BuildScope scope(eng.world());
-            eng.world().Create("Coins")->AddComponent<PlainCoinCounter>();
             auto* buyer = botObject->AddComponent<sim::PowerUpBot>();
             buyer->player = m.localPlayer;
             buyer->shooter = simBot;

@@ -5,7 +5,8 @@
 //
 // Writes DIR/01-start.png, 02-aiming.png (a shot in flight), 03-miss.png, 04-hit.png, 05-computer.png
 // (the computer's turn over the player's fleet), 06-sunk.png (a wreck and its revealed ring),
-// 07-late.png and 08-result.png, and short frame sequences of the presentation:
+// 06-coins.png (a sink reward flying to the coin counter), 07-late.png and 08-result.png, and short
+// frame sequences of the presentation:
 //   flight-1..6.png   the first shot's aircraft crossing the screen until it has gone
 //   turn-1..6.png     the first turn change, 09-turn-half.png at its middle
 //   shake-1..6.png    the header shake after the first sinking
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
         });
         bool bombed = false, shaken = false, turnTaken = false, radar = false;
 
-        bool aimed = false, missed = false, hit = false, computer = false, sunk = false, late = false;
+        bool aimed = false, missed = false, hit = false, computer = false, sunk = false, late = false, coins = false;
         int sunkBefore = 0;
         const double limit = engine::Time::time() + 3600;
         auto over = [&] { return gm->WinWindow->activeSelf() || gm->LoseWindow->activeSelf(); };
@@ -218,6 +219,10 @@ int main(int argc, char** argv) {
                 if (!shaken && board.GetSunkShips() > sunkNow) {
                     shaken = true;
                     sequence("shake", 6, 0.12f);
+                } else if (landed && target->isRevealed && !coins && board.GetSunkShips() > sunkBefore) {
+                    eng.StepSeconds(0.3f, 1.f / 60);  // the sink reward's coins on their way to the counter
+                    shots.Take("06-coins.png");
+                    coins = true;
                 }
                 if (landed && target->isRevealed) {
                     eng.StepSeconds(0.8f, 1.f / 60);  // the marks grow in

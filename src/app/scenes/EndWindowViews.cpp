@@ -6,9 +6,9 @@
 
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/SceneKit.h"
+#include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
 #include "data/LoseWindow.h"
-#include "data/PlainCoinCounter.h"
 #include "data/Screens.h"
 #include "data/WinWindow.h"
 #include "engine/GameObject.h"
@@ -100,11 +100,11 @@ GameObject* CoinsButton(World& w, GameObject* root) {
     b->onClick.Subscribe([] {
         if (Screens::ActiveLayer() != Kelvast_Layer::Shop) Screens::ChangeLayer(Kelvast_Layer::Shop);
     });
-    Picture(w, "Coin", g, "Match/Coin", {-110, 0}, {76, 76}, 6);
-    auto* counter = g->AddComponent<PlainCoinCounter>();
-    counter->_CoinText = Label(w, "Amount", g, "", {40, 0}, {200, 80}, 50, 6);
-    counter->_CoinText->SetBold(true);
-    counter->_CoinText->SetColor(GOLD);
+    Image* coin = Picture(w, "Coin", g, "Match/Coin", {-110, 0}, {76, 76}, 6);
+    Text* amount = Label(w, "Amount", g, "", {40, 0}, {200, 80}, 50, 6);
+    amount->SetBold(true);
+    amount->SetColor(GOLD);
+    CoinTextUpdater::Attach(g, amount, coin->gameObject());
     return g;
 }
 

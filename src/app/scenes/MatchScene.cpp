@@ -14,8 +14,9 @@
 
 #include <string>
 
+#include "data/CoinButtons.h"
+#include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
-#include "data/PlainCoinCounter.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -281,7 +282,7 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         cam->backgroundColor = SEA;
 
         m = MatchSetup::Build(world);
-        PlainCoinCounter::InstallMatchHooks();
+        CoinTextUpdater::InstallMatchHooks();
         GameObject* root = m.matchRoot.Get();
 
         // Boards: the player's (the computer's hidden fleet) in view, the computer's off to the right.
@@ -374,17 +375,15 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         Image* coinPill = Picture(world, "Pill", coins, "", {0, 0}, {1.3f, 0.4f}, 10);
         coinPill->SetColor(Color::Hex(0x13315C));
         coinPill->SetCornerRadius(0.2f);
-        Picture(world, "Coin", coins, "Match/Coin", {-0.43f, 0}, {0.3f, 0.3f}, 11);
-        auto* counter = coins->AddComponent<PlainCoinCounter>();
-        counter->_CoinText = Label(world, "Amount", coins, "", {0.15f, 0}, {0.9f, 0.36f}, 0.24f, 11);
-        counter->_CoinText->SetBold(true);
-        counter->_CoinText->SetColor(GOLD);
+        Image* coin = Picture(world, "Coin", coins, "Match/Coin", {-0.43f, 0}, {0.3f, 0.3f}, 11);
+        Text* amount = Label(world, "Amount", coins, "", {0.15f, 0}, {0.9f, 0.36f}, 0.24f, 11);
+        amount->SetBold(true);
+        amount->SetColor(GOLD);
+        CoinTextUpdater::Attach(coins, amount, coin->gameObject());
         // The balance is also the coin-shop button, shown only while the match is the active layer.
         coinPill->SetRaycastTarget(true);
-        Ref<GameManager> shopManager = m.gameManager.Get();
-        coins->AddComponent<engine::Button>()->onClick.Subscribe([shopManager] {
-            if (GameManager* gm = shopManager.Get()) gm->PressCoinShopButton();
-        });
+        coins->AddComponent<engine::Button>();
+        coins->AddComponent<OpenCoinsShopButton>();
         m.game->_ShopButton = coins;
 
         // The result windows, and what follows them.

@@ -3,8 +3,8 @@
 // quick play, and settings and the shop at the bottom.
 #include "app/scenes/MenuScreen.h"
 
+#include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
-#include "data/PlainCoinCounter.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
@@ -64,12 +64,11 @@ GameObject* BuildMenuScreen(World& world) {
     pill->SetCornerRadius(48);
     pill->SetRaycastTarget(true);
     coins->AddComponent<engine::Button>()->onClick.Subscribe(act(&MainMenu::PressStore));
-    kit::Node(world, "Coin", coins, {-115, 0}, {72, 72})
-        ->AddComponent<engine::Image>()
-        ->SetSprite(engine::Resources::LoadSprite("Match/Coin"));
-    auto* counter = coins->AddComponent<PlainCoinCounter>();
-    counter->_CoinText = kit::Label(world, "Amount", coins, "", {10, 0}, {160, 80}, 48, kit::PANEL_GOLD);
-    counter->_CoinText->SetBold(true);
+    GameObject* coin = kit::Node(world, "Coin", coins, {-115, 0}, {72, 72});
+    coin->AddComponent<engine::Image>()->SetSprite(engine::Resources::LoadSprite("Match/Coin"));
+    engine::Text* amount = kit::Label(world, "Amount", coins, "", {10, 0}, {160, 80}, 48, kit::PANEL_GOLD);
+    amount->SetBold(true);
+    CoinTextUpdater::Attach(coins, amount, coin);
     kit::Label(world, "Plus", coins, "", {125, 2}, {60, 80}, 60, kit::PANEL_INK)->SetText("+");
     menu->_ShopButton = coins;
 

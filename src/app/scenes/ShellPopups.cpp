@@ -2,8 +2,11 @@
 // at 0, popups from 1000 (the popup manager's stack), the fade overlay at 30000 above everything.
 #include "app/scenes/ShellPopups.h"
 
+#include "app/scenes/CoinWidgets.h"
+#include "app/scenes/StoreScreens.h"
+
+#include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
-#include "data/PlainCoinCounter.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
@@ -14,6 +17,7 @@
 #include "popups/PopupKit.h"
 #include "popups/PopupManager.h"
 #include "shell/CoinShopPopup.h"
+#include "shell/CosmeticsStore.h"
 #include "shell/Fades.h"
 #include "shell/GameManager.h"
 #include "shell/Kelvast_SetLayerOnPopup.h"
@@ -29,6 +33,7 @@ namespace kit = Orvanta::PopupKit;
 namespace {
 
 constexpr int FADE_ORDER = 30000;
+constexpr int REWARDED_COINS = 100;  // coins per rewarded ad in the coin shop
 
 // A popup layer goes back to the layer under it when its popup closes.
 void BackToPreviousLayer(Orvanta::Popup* popup) {
@@ -100,14 +105,14 @@ CoinShopPopup* BuildCoinShop(World& world) {
     pill->SetCornerRadius(65);
     auto* coin = kit::Node(world, "Coin", balance, {-130, 0}, {96, 96})->AddComponent<engine::Image>();
     coin->SetSprite(engine::Resources::LoadSprite("Match/Coin"));
-    auto* counter = balance->AddComponent<PlainCoinCounter>();
-    counter->_CoinText = kit::Label(world, "Coins", balance, "", {50, 0}, {260, 110}, 64, kit::PANEL_GOLD);
-    counter->_CoinText->SetBold(true);
+    engine::Text* amount = kit::Label(world, "Coins", balance, "", {50, 0}, {260, 110}, 64, kit::PANEL_GOLD);
+    amount->SetBold(true);
+    CoinTextUpdater::Attach(balance, amount, coin->gameObject());
 
-    // The rewarded-coins slot: a button that cannot be pressed until rewarded coins exist.
+    // The rewarded-coins slot: coins for a rewarded ad, pressable while one is loaded.
     GameObject* slot = kit::Node(world, "RewardedCoinsSlot", body, {0, top - 380}, {760, 150});
     popup->rewardedCoinsSlot = slot;
-    popup->watchAdButton = kit::Button(world, "WatchAd", slot, "shop_watch_ad", {0, 0}, {760, 120}, {});
+    BuildRewardedCoinsButton(world, slot, {0, 0}, {760, 130}, REWARDED_COINS);
     BackToPreviousLayer(popup);
     return popup;
 }
@@ -135,10 +140,8 @@ ShellPopups BuildShellPopups(World& world, GameManager& manager) {
     CoinShopPopup* shop = BuildCoinShop(world);
     manager.coinShopPopup = shop;
     out.coinShop = shop->gameObject();
-    manager.avatarStorePopup =
-        BuildStorePlaceholder(world, "AvatarStorePopup", "store_avatars_title", "store_avatars_soon")->GetComponent<Orvanta::Popup>();
-    manager.shipStorePopup =
-        BuildStorePlaceholder(world, "ShipStorePopup", "store_ships_title", "store_ships_soon")->GetComponent<Orvanta::Popup>();
+    manager.avatarStorePopup = BuildAvatarStorePopup(world);
+    manager.shipStorePopup = BuildShipStorePopup(world);
 
     Orvanta::PopupBuilder exit(world, "ExitPopup", "exit_title", {900, 720});
     exit.Message("exit_message", 120, 44).Button("exit_quit", {}).Button("exit_stay", {}, "Match/ButtonBlue");

@@ -147,11 +147,11 @@ void ParticleEmitter::Populate(std::vector<DrawItem>& out, const DrawContext& ct
     DrawItem base = BaseItem(ctx);
     base.sprite = sprite;
     const Color mul = base.color;
-    const float half = startSize / 2;
     for (const Particle& p : particles_) {
         DrawItem item = base;
         float t = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.f;
         item.color = Color::Lerp(startColor, endColor, t) * mul;
+        const float half = startSize * Lerp(1.f, endSizeScale, t) / 2;
         Vec3 c = p.position;
         item.corners[0] = ctx.ToScreen({c.x - half, c.y - half, c.z});
         item.corners[1] = ctx.ToScreen({c.x - half, c.y + half, c.z});

@@ -1,6 +1,6 @@
 #pragma once
 // Particles for the interface and the world: bursts at given times and/or a steady rate, each particle
-// with a constant size and lifetime, a start speed within a cone of directions, gravity and a colour
+// with a start size (optionally shrinking or growing over its life) and a constant lifetime, a start speed within a cone of directions, gravity and a colour
 // that changes over its life (fade out with an end colour of alpha 0). Particles may be drawn to a
 // target (an object, or a fixed point): they home in more and more strongly over their life and
 // arrive at the latest when their life ends, each arrival raising onParticleArrived; that is how coins
@@ -47,6 +47,7 @@ public:
     // Each particle.
     float startLifetime = 1;
     float startSize = 10;
+    float endSizeScale = 1;  // the size at the end of a particle's life, as a fraction of startSize
     float startSpeedMin = 0, startSpeedMax = 0;
     float direction = 90;  // degrees counter-clockwise from +x
     float spread = 360;    // width of the cone of directions, in degrees
