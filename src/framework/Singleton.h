@@ -12,24 +12,22 @@
 
 namespace Orvanta {
 
+namespace detail {
+
+// One registration slot per concrete type, shared by Singleton<T> and SingletonNetworkSystem<T>.
 template <class T>
-class Singleton : public engine::Component {
+class InstanceSlot {
 public:
-    // The registered instance, or null (also null once it has been destroyed).
-    static T* Instance() {
+    static T* Get() {
         engine::Object* o = Slot().Get();
         if (!o || o->IsDestroying()) return nullptr;
         return dynamic_cast<T*>(o);
     }
-
-    bool IsRegisteredInstance() const { return Slot().Get() == this; }
-
-protected:
-    Singleton() = default;
-
-    void Awake() override {
+    static bool Holds(const engine::Object* o) { return Slot().Get() == o; }
+    // Registers o unless a live instance is registered already.
+    static void Offer(engine::Object* o) {
         engine::Object* current = Slot().Get();
-        if (current == nullptr || current->IsDestroying()) Slot() = engine::Ref<engine::Object>(this);
+        if (current == nullptr || current->IsDestroying()) Slot() = engine::Ref<engine::Object>(o);
     }
 
 private:
@@ -37,6 +35,22 @@ private:
         static engine::Ref<engine::Object> slot;
         return slot;
     }
+};
+
+}  // namespace detail
+
+template <class T>
+class Singleton : public engine::Component {
+public:
+    // The registered instance, or null (also null once it has been destroyed).
+    static T* Instance() { return detail::InstanceSlot<T>::Get(); }
+
+    bool IsRegisteredInstance() const { return detail::InstanceSlot<T>::Holds(this); }
+
+protected:
+    Singleton() = default;
+
+    void Awake() override { detail::InstanceSlot<T>::Offer(this); }
 };
 
 }  // namespace Orvanta
