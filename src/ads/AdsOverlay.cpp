@@ -187,14 +187,14 @@ void AdsOverlay::BuildFullScreen() {
     Words(w, "BadgeText", f.object, "Ad", {110, 1830}, {150, 70}, 44, DEEP, true);
     Words(w, "Sponsor", f.object, appOpen ? "Welcome back to Kelvast" : "Kelvast house advert", {540, 1830}, {560, 80}, 40, MIST);
 
-    Box(w, "Card", f.object, {540, 1080}, {820, 820}, NAVY, false, "", 60);
-    auto* picture = Box(w, "Picture", f.object, {540, 1150}, {560, 560}, Color::White(), false, ad.picture);
+    Box(w, "Card", f.object, {540, 1000}, {920, 1140}, NAVY, false, "", 60);
+    auto* picture = Box(w, "Picture", f.object, {540, 1230}, {520, 520}, Color::White(), false, ad.picture);
     picture->SetPreserveAspect(true);
-    Words(w, "Title", f.object, ad.title, {540, 760}, {900, 110}, 84, GOLD, true);
-    Words(w, "Body", f.object, ad.body, {540, 600}, {860, 200}, 50);
+    Words(w, "Title", f.object, ad.title, {540, 850}, {880, 110}, 80, GOLD, true);
+    Words(w, "Body", f.object, ad.body, {540, 660}, {840, 220}, 48);
     std::string action = appOpen ? "Continue to the game" : ad.action;
     engine::Ref<AdsOverlay> self(this);
-    Press(w, "Action", f.object, action, {540, 400}, {640, 150}, GOLD, [self, appOpen] {
+    Press(w, "Action", f.object, action, {540, 380}, {640, 150}, GOLD, [self, appOpen] {
         if (AdsOverlay* o = self.Get()) {
             if (appOpen)
                 o->CloseFullScreen();
@@ -212,11 +212,11 @@ void AdsOverlay::BuildFullScreen() {
                         ->GetComponent<Image>();
     f.countdown = Words(w, "Countdown", f.object, "", CLOSE_BUTTON, {140, 120}, 64, INK, true);
     if (rewarded) {
-        Box(w, "ProgressBack", f.object, {540, 200}, {900, 28}, DEEP, false, "", 14);
-        f.progress = Box(w, "Progress", f.object, {540, 200}, {900, 28}, GOLD, false, "", 14);
+        Box(w, "ProgressBack", f.object, {540, 150}, {900, 28}, DEEP, false, "", 14);
+        f.progress = Box(w, "Progress", f.object, {540, 150}, {900, 28}, GOLD, false, "", 14);
         f.progress->SetFillMethod(engine::FillMethod::Horizontal);
         f.progress->SetFillAmount(0);
-        f.status = Words(w, "Status", f.object, "", {540, 270}, {900, 70}, 44, INK);
+        f.status = Words(w, "Status", f.object, "", {540, 225}, {900, 70}, 44, INK);
     }
     Update();
 }
@@ -300,7 +300,7 @@ void AdsOverlay::LayoutBanner() {
         Words(w, "BadgeText", b.object, "Ad", {pic + 80, h - 34}, {70, 40}, 28, DEEP, true);
         const float textX = pic + 60 + (1080 - pic - 60 - 230) / 2;
         Words(w, "Title", b.object, ad.title, {textX, h / 2 + (bannerExpanded_ ? 60 : 18)}, {560, 60}, bannerExpanded_ ? 58 : 40, GOLD, true);
-        if (bannerExpanded_) Words(w, "Body", b.object, ad.body, {textX, h / 2 - 60}, {560, 160}, 38);
+        if (bannerExpanded_) Words(w, "Body", b.object, ad.body, {textX - 30, h / 2 - 60}, {480, 160}, 36);
         Box(w, "Open", b.object, {1080 - 130, h / 2}, {200, std::min(h * 0.55f, 90.f)}, GOLD, false, "", 30);
         Words(w, "OpenText", b.object, "Open", {1080 - 130, h / 2}, {200, 60}, 38, DEEP, true);
         if (bannerExpanded_) {

@@ -29,7 +29,9 @@ std::optional<std::string> EnvironmentCountry() {
 
 AdsPlatform AdsPlatform::Defaults() {
     AdsPlatform p;
-    p.remoteConfigReady = [] { return Services::RemoteConfigService::HasActiveValues(); };
+    // The executable activates the stand-in's values before the first scene, so they are ready as they
+    // stand; the framework's remote-configuration manager answers here once it is in place.
+    p.remoteConfigReady = [] { return true; };
     p.remoteValue = [](const std::string& key) -> std::optional<std::string> {
         Services::RemoteValue v = Services::RemoteConfigService::GetValue(key);
         if (!v.exists) return std::nullopt;

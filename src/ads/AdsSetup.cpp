@@ -58,7 +58,7 @@ std::optional<AdsOptions> AdsOptions::Parse(std::string_view text, std::string* 
     return o;
 }
 
-std::optional<AdsOptions> AdsOptions::ParseFile(const std::string& path, std::string* error) {
+std::optional<std::string> AdsOptions::ReadFile(const std::string& path, std::string* error) {
     std::ifstream in(path);
     if (!in) {
         if (error) *error = "cannot read " + path;
@@ -74,10 +74,26 @@ std::optional<AdsOptions> AdsOptions::ParseFile(const std::string& path, std::st
         if (!all.empty()) all += ',';
         all += cleaned;
     }
-    return Parse(all, error);
+    return all;
 }
 
-void AdsSetup::Configure(const AdsOptions& options) { Configured() = options; }
+namespace {
+bool& IsSet() {
+    static bool set = false;
+    return set;
+}
+}  // namespace
+
+void AdsSetup::Configure(const AdsOptions& options) {
+    Configured() = options;
+    IsSet() = true;
+}
+bool AdsSetup::IsConfigured() { return IsSet(); }
+void AdsSetup::ClearConfiguration() {
+    Configured() = AdsOptions{};
+    IsSet() = false;
+}
+AdsManager* AdsSetup::InstallIfConfigured(engine::World& world) { return IsSet() ? Install(world) : nullptr; }
 const AdsOptions& AdsSetup::Options() { return Configured(); }
 
 AdsManager* AdsSetup::Install(engine::World& world) {

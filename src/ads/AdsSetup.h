@@ -36,8 +36,10 @@ struct AdsOptions {
     bool skipNoAdsPhase = false;
 
     static std::optional<AdsOptions> Parse(std::string_view text, std::string* error);
-    // A settings file holds the same text (lines or commas; '#' starts a comment).
-    static std::optional<AdsOptions> ParseFile(const std::string& path, std::string* error);
+    // A settings file holds the same text (one or more per line, '#' starts a comment); this gives its
+    // items as one comma-separated text, to be parsed alone or ahead of the command line's (later
+    // items win).
+    static std::optional<std::string> ReadFile(const std::string& path, std::string* error);
 };
 
 class AdsSetup {
@@ -48,6 +50,11 @@ public:
     // Creates the manager (and the reachability monitor it starts from, when there is none yet) once per
     // run; later calls return the one there is.
     static AdsManager* Install(engine::World& world);
+    // What every scene's services call: installs the ads once Configure() has been called (the
+    // executable does; tests that build scenes get no ads unless they ask).
+    static AdsManager* InstallIfConfigured(engine::World& world);
+    static bool IsConfigured();
+    static void ClearConfiguration();
 };
 
 }  // namespace Orvanta

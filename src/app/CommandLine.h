@@ -16,6 +16,8 @@ struct CommandLineOptions {
     std::string screenshotPath;      // render the frames, write this PNG, exit
     std::string remoteConfigPath;    // remote configuration values read from a JSON file
     std::string sceneName = "Placement";  // the first scene
+    std::string adsOptions;          // the simulated ad network and consent region ("fill=0.5,latency=2")
+    std::string adsFile;             // the same options from a file (the command line's win)
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
     bool help = false;
 };

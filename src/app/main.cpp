@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "ads/AdsSetup.h"
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "engine/Application.h"
@@ -64,6 +65,31 @@ int Run(const app::CommandLineOptions& o) {
             engine::Log::Warning("[Main] remote configuration file not found: " + remoteConfig);
         Orvanta::Services::RemoteConfigService::LoadServerFile(remoteConfig);
         Orvanta::Services::RemoteConfigService::FetchAndActivateNow();
+    }
+
+    // The simulated ad network and the consent region: the file's options first, the command line's after.
+    std::string adsText = o.adsOptions;
+    if (!o.adsFile.empty()) {
+        std::string why;
+        std::optional<std::string> fileText = Orvanta::AdsOptions::ReadFile(o.adsFile, &why);
+        if (!fileText) {
+            std::cerr << kProgram << ": --ads-file: " << why << "\n";
+            return 2;
+        }
+        adsText = *fileText + (adsText.empty() ? "" : "," + adsText);
+    }
+    {
+        std::string why;
+        std::optional<Orvanta::AdsOptions> ads = Orvanta::AdsOptions::Parse(adsText, &why);
+        if (!ads) {
+            std::cerr << kProgram << ": --ads: " << why << "\n";
+            return 2;
+        }
+        // A headless run has no player to answer a consent form: it runs as outside the GDPR area
+        // unless the options name the region.
+        if (o.headless && adsText.find("region=") == std::string::npos)
+            ads->region = Orvanta::Services::ConsentRegion::OutsideGdprArea;
+        Orvanta::AdsSetup::Configure(*ads);
     }
 
     RegisterScenes();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/AdsSetup.h"
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
 #include "engine/GameObject.h"
@@ -97,6 +98,7 @@ std::vector<SoundEffect> GameServices::SoundCatalogue() {
 void GameServices::Install(engine::World& world) {
     EnsureLocalization(world);
     EnsureAudio(world);
+    Orvanta::AdsSetup::InstallIfConfigured(world);
 
     MatchServices::Table table;
     table.playSound = [](const std::string& clip, float volume) {

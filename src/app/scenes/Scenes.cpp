@@ -1,12 +1,14 @@
 // The game's scenes by name.
 #include "app/Scenes.h"
 
+#include "app/scenes/AdsDemoScene.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/PlacementScene.h"
 #include "engine/SceneManager.h"
 
 void RegisterScenes() {
+    RegisterAdsDemoScenes();
     engine::SceneManager::Register("Demo", BuildDemoScene);
     engine::SceneManager::Register("Match", BuildMatchScene);
     engine::SceneManager::Register("Placement", BuildPlacementScene);
