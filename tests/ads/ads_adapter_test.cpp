@@ -1,0 +1,148 @@
+// The AdMob adapter: what its requests carry, banner sizes, revenue, identifiers, and callbacks that
+// cross from the SDK's thread to the main one.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "AdsRig.h"
+#include "ads/AdsSetup.h"
+#include "engine/Application.h"
+#include "engine/MainThread.h"
+
+namespace {
+
+using namespace adsrig;
+using Services::AdPosition;
+using Services::TagFor;
+
+TEST(AdmobAdapter, RequestsCarryTheChildDirectedAndCollapsibleExtras) {
+    struct Case {
+        bool child, collapsible;
+        AdPosition position;
+        std::map<std::string, std::string> extras;
+    };
+    const Case cases[] = {
+        {false, false, AdPosition::Bottom, {}},
+        {true, false, AdPosition::Bottom, {{"npa", "1"}}},
+        {false, true, AdPosition::Bottom, {{"collapsible", "bottom"}}},
+        {false, true, AdPosition::Top, {{"collapsible", "top"}}},
+        {true, true, AdPosition::Center, {{"npa", "1"}}},  // no collapsible extra off the edges
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AdmobAdsNetwork::BuildRequest(c.child, c.collapsible, c.position).extras, c.extras);
+
+    auto plain = AdmobAdsNetwork::BuildConfiguration(false, false);
+    EXPECT_EQ(plain.tagForChildDirectedTreatment, TagFor::False);
+    EXPECT_EQ(plain.tagForUnderAgeOfConsent, TagFor::Unspecified);
+    EXPECT_EQ(plain.maxAdContentRating, "G");
+    auto child = AdmobAdsNetwork::BuildConfiguration(true, true);
+    EXPECT_EQ(child.tagForChildDirectedTreatment, TagFor::True);
+    EXPECT_EQ(child.tagForUnderAgeOfConsent, TagFor::True);
+    EXPECT_EQ(AdmobAdsNetwork::BuildConfiguration(false, true).tagForUnderAgeOfConsent, TagFor::False);
+}
+
+TEST(AdmobAdapter, RevenueAndUnitsByPhase) {
+    EXPECT_FLOAT_EQ(AdmobAdsNetwork::RevenueFromMicros(1234567), 1.234567f);
+    AdmobAdsNetwork::PhasesAdIds ids{"h", "m", "n"};
+    EXPECT_EQ(AdmobAdsNetwork::UnitForPhase(ids, AdPhase::HIGH_CPM), "h");
+    EXPECT_EQ(AdmobAdsNetwork::UnitForPhase(ids, AdPhase::MEDIUM_CPM), "m");
+    EXPECT_EQ(AdmobAdsNetwork::UnitForPhase(ids, AdPhase::NORMAL_CPM), "n");
+    EXPECT_EQ(AdmobAdsNetwork::UnitForPhase(ids, AdPhase::NO_ADS), "n");
+}
+
+TEST(AdmobAdapter, TestUnitsComeFromTheSettingsFileWithTheBuiltInValues) {
+    Rig rig;
+    rig.engine.StepFrames(1);
+    const auto builtIn = AdmobAdsNetwork::BuiltInTestIds(false);
+    EXPECT_EQ(rig.admob->m_testAdroidIDs.interstitial.high, builtIn.interstitial.high);
+    EXPECT_EQ(rig.admob->m_testAdroidIDs.rewarded, builtIn.rewarded);
+    EXPECT_EQ(rig.admob->m_testAdroidIDs.appId, "");
+    EXPECT_FALSE(rig.admob->m_ids_android.banner.high.empty());
+    EXPECT_NE(rig.admob->m_ids_android.banner.high, rig.admob->m_ids_android.banner.normal);
+    EXPECT_FALSE(rig.admob->LoadIdsFromResource("NoSuchAdUnits"));
+}
+
+TEST(AdmobAdapter, SdkCallbacksComeFromAnotherThreadAndReachTheManagerOnTheMainOne) {
+    RigSetup s;
+    Rig rig(s);
+    bool sdkThreadSeen = false;
+    std::thread::id mainId = std::this_thread::get_id();
+    Services::RunOnSdkThread([&] { sdkThreadSeen = std::this_thread::get_id() != mainId; });
+    EXPECT_TRUE(sdkThreadSeen);
+    bool loadedOnMain = false;
+    auto id = AdsManager::OnRewardedLoaded.Subscribe([&] { loadedOnMain = engine::MainThread::IsMainThread(); });
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdLoaded(); }));
+    EXPECT_TRUE(loadedOnMain);
+    EXPECT_TRUE(rig.log.Contains("[ADMOB] Initialization SUCCESS. Version sim-"));
+    AdsManager::OnRewardedLoaded.Unsubscribe(id);
+}
+
+TEST(AdmobAdapter, PaidImpressionsReachTheAttributionService) {
+    Rig rig;
+    std::vector<AdRevenueReport> reports;
+    AdsPlatform::Current().reportAdRevenue = [&](const AdRevenueReport& r) { reports.push_back(r); };
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdLoaded(); }));
+    rig.ads->ShowRewarded(nullptr);
+    rig.engine.StepFrames(3);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].mediationPlatform, "Admob");
+    EXPECT_EQ(reports[0].currency, "USD");
+    EXPECT_GT(reports[0].revenue, 0.f);
+    EXPECT_FALSE(reports[0].adNetworkName.empty());
+    EXPECT_TRUE(rig.log.Contains("[Rewarded.OnPaidEvent]"));
+}
+
+TEST(AdsNetworkDefaults, FormatsANetworkDoesNotOfferAnswerNoAndSayWhatIsMissing) {
+    struct Bare : AdsNetwork {
+        AdsNetworkType NetworkName() const override { return AdsNetworkType::LEVELPLAY; }
+        bool IsSDKActive() const override { return true; }
+        void SetIds() override {}
+        void SetTestIds() override {}
+        void InitializeSDK() override {}
+        void DestroyAllAdFormats() override { ++destroyed; }
+        void SendPaidEventToSingular() override {}
+        int destroyed = 0;
+    };
+    engine::Engine e(engine::EngineConfig::ForTests());
+    engine::LogCapture log;
+    Bare* bare = nullptr;
+    {
+        engine::World::BuildScope scope(e.world());
+        bare = e.world().Create("Bare")->AddComponent<Bare>();
+    }
+    for (int i = 0; i < AD_FORMAT_COUNT; ++i) EXPECT_FALSE(bare->HasFormat(static_cast<AdFormat>(i)));
+    bare->SystemShowAppOpenAd();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LEVELPLAY does not implement ShowAppOpenAd"));
+    EXPECT_EQ(bare->RetrieveNativeAdResources(), nullptr);
+    EXPECT_FLOAT_EQ(bare->GetBannerHeight(), 0.f);
+    bare->ShutDown();  // never initialised: nothing
+    EXPECT_EQ(bare->destroyed, 0);
+
+    AdCallbackInfo info;
+    info.type = AdsNetworkType::ADMOB;
+    info.error = "No fill.";
+    EXPECT_EQ(info.Display(), "\t\nADMOB\t\nAd Unit ID: null\t\nError: No fill.");
+}
+
+TEST(AdsOptionsText, KeysValuesAndMistakes) {
+    auto o = AdsOptions::Parse("fill=0.25,latency=2,fail=1,region=other,debugger=1,skipnoads=1,video=9", nullptr);
+    ASSERT_TRUE(o);
+    EXPECT_FLOAT_EQ(o->sdk.fillRate, 0.25f);
+    EXPECT_FLOAT_EQ(o->sdk.latencySeconds, 2.f);
+    EXPECT_FLOAT_EQ(o->sdk.failRate, 1.f);
+    EXPECT_FLOAT_EQ(o->sdk.rewardedSeconds, 9.f);
+    EXPECT_EQ(o->region, ConsentRegion::OutsideGdprArea);
+    EXPECT_TRUE(o->debugger);
+    EXPECT_TRUE(o->skipNoAdsPhase);
+    auto defaults = AdsOptions::Parse("", nullptr);
+    ASSERT_TRUE(defaults);
+    EXPECT_FLOAT_EQ(defaults->sdk.fillRate, 1.f);
+    EXPECT_EQ(defaults->region, ConsentRegion::InsideGdprArea);
+    for (const char* bad : {"fill=2", "fill=-0.1", "latency=soon", "speed=3", "region=mars", "fill", "debugger=yes"}) {
+        std::string why;
+        EXPECT_FALSE(AdsOptions::Parse(bad, &why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+}
+
+}  // namespace
