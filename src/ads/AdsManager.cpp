@@ -14,6 +14,7 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
+#include "framework/SystemControlOVT.h"
 
 namespace Orvanta {
 
@@ -83,7 +84,8 @@ void AdsManager::Start() {
     m_focusId = engine::Application::OnFocus().Subscribe([this](bool focused) { OnApplicationPause(!focused); });
     m_perFrameProcessing = false;
     if (m_enableDebugger) ShowDebugger();
-    // The ANR tracker is the platform's (AdsPlatform::hadANR / createANR); nothing to attach here.
+    if (m_detectANR && !GetComponent<SystemControlOVT>() && !SystemControlOVT::Instance())
+        gameObject()->AddComponent<SystemControlOVT>();
 }
 
 void AdsManager::OnDestroy() {

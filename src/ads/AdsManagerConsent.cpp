@@ -8,7 +8,7 @@
 namespace Orvanta {
 
 using Services::ConsentService;
-using Services::ConsentStatus;
+using Services::UserConsentStatus;
 using Services::FormError;
 using Services::PrivacyOptionsRequirementStatus;
 
@@ -47,9 +47,9 @@ void AdsManager::OnConsentFormLoaded(std::shared_ptr<Services::ConsentForm> form
         m_isConsentFormModificationEnabled = true;
         OnConsentFormModificationEnabled.Invoke();
     }
-    ConsentStatus status = ConsentService::GetConsentStatus();
-    engine::Log::Info(engine::Format("[AdsManager] ConsentStatus = {0}", Services::ConsentStatusName(status)));
-    if (status == ConsentStatus::Unknown || status == ConsentStatus::Required) {
+    UserConsentStatus status = ConsentService::GetConsentStatus();
+    engine::Log::Info(engine::Format("[AdsManager] ConsentStatus = {0}", Services::UserConsentStatusName(status)));
+    if (status == UserConsentStatus::Unknown || status == UserConsentStatus::Required) {
         if (!form || hadError) {
             // A form is asked for but none came: without an answer no ad may be requested, so the gate
             // ends as the service says (FAIL when it forbids ads) instead of waiting for ever.

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "analytics/FirebaseManager.h"
 #include "engine/Log.h"
-#include "services/RemoteConfigService.h"
+#include "framework/SystemControlOVT.h"
+#include "services/AttributionBackend.h"
 
 namespace Orvanta {
 
@@ -29,23 +31,39 @@ std::optional<std::string> EnvironmentCountry() {
 
 AdsPlatform AdsPlatform::Defaults() {
     AdsPlatform p;
-    // The executable activates the stand-in's values before the first scene, so they are ready as they
-    // stand; the framework's remote-configuration manager answers here once it is in place.
-    p.remoteConfigReady = [] { return true; };
+    p.remoteConfigReady = [] {
+        FirebaseManager* f = FirebaseManager::Instance();
+        return f && f->IsInitialized();
+    };
+    // Whatever the remote-configuration manager holds (also before it passed); nothing without it.
     p.remoteValue = [](const std::string& key) -> std::optional<std::string> {
-        Services::RemoteValue v = Services::RemoteConfigService::GetValue(key);
+        FirebaseManager* f = FirebaseManager::Instance();
+        if (!f) return std::nullopt;
+        Services::RemoteValue v = f->GetValue(key);
         if (!v.exists) return std::nullopt;
         return v.stringValue;
     };
     p.sendEvent = [](const std::string& name, const std::vector<EventManager::Parameter>& parameters) {
         EventManager::Send(name, parameters);
     };
-    p.hadANR = [] { return false; };
-    p.createANR = [] { engine::Log::Warning("[AdsManager.ForceANR] no ANR tracker is attached"); };
+    p.hadANR = [] {
+        SystemControlOVT* tracker = SystemControlOVT::Instance();
+        return tracker && tracker->HadANR();
+    };
+    p.createANR = [] {
+        if (SystemControlOVT* tracker = SystemControlOVT::Instance())
+            tracker->CreateANR();
+        else
+            engine::Log::Warning("[AdsManager.ForceANR] no ANR tracker is attached");
+    };
     p.localeCountry = EnvironmentCountry;
+    // The attribution service takes ad revenue as its reserved revenue event.
     p.reportAdRevenue = [](const AdRevenueReport& r) {
-        engine::Log::Info("[Singular.AdRevenue] " + r.mediationPlatform + " " + r.adNetworkName + " " +
-                          std::to_string(r.revenue) + " " + r.currency);
+        Services::AttributionBackend::Event("__ADMON_USER_LEVEL_REVENUE__",
+                                            {{"ad_platform", r.mediationPlatform},
+                                             {"ad_currency", r.currency},
+                                             {"ad_revenue", static_cast<double>(r.revenue)},
+                                             {"ad_network_name", r.adNetworkName}});
     };
     return p;
 }

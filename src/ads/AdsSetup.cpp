@@ -6,6 +6,7 @@
 #include "ads/AdmobAdsNetwork.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsOverlay.h"
+#include "analytics/FirebaseManager.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "framework/NetworkManager.h"
@@ -84,6 +85,23 @@ bool& IsSet() {
 }
 }  // namespace
 
+AnalyticsConsent AdsSetup::AnalyticsConsentFor(Services::ConsentAnswer answer) {
+    AnalyticsConsent c;  // analytics storage only, as before any answer
+    if (answer == Services::ConsentAnswer::Accepted) c.adStorage = c.adUserData = c.adPersonalization = true;
+    return c;
+}
+
+void AdsSetup::FollowConsentInAnalytics() {
+    static bool subscribed = false;
+    if (subscribed) return;
+    subscribed = true;
+    Services::ConsentService::OnAnswered().Subscribe([](Services::ConsentAnswer answer) {
+        // Closing the form answers nothing: the stored choice stays.
+        if (answer == Services::ConsentAnswer::Accepted || answer == Services::ConsentAnswer::Rejected)
+            FirebaseManager::SetConsent(AnalyticsConsentFor(answer));
+    });
+}
+
 void AdsSetup::Configure(const AdsOptions& options) {
     Configured() = options;
     IsSet() = true;
@@ -103,6 +121,7 @@ AdsManager* AdsSetup::Install(engine::World& world) {
     Services::MobileAds::SetSettings(o.sdk);
     Services::ConsentService::SetRegion(o.region);
     AdsOverlay::Create(world);
+    FollowConsentInAnalytics();
     engine::World::BuildScope scope(world);
     if (!NetworkManager::Instance() && !world.FindObjectOfType<NetworkManager>(true)) {
         engine::GameObject* net = world.Create("NetworkManager");

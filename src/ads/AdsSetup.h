@@ -28,6 +28,7 @@ class World;
 namespace Orvanta {
 
 class AdsManager;
+struct AnalyticsConsent;
 
 struct AdsOptions {
     Services::MobileAdsSettings sdk;
@@ -55,6 +56,13 @@ public:
     static AdsManager* InstallIfConfigured(engine::World& world);
     static bool IsConfigured();
     static void ClearConfiguration();
+
+    // The analytics consent that follows the player's answer to the consent form: accepting grants ad
+    // storage, ad user data and ad personalisation besides analytics storage; rejecting keeps analytics
+    // storage only.
+    static AnalyticsConsent AnalyticsConsentFor(Services::ConsentAnswer answer);
+    // Makes every later answer reach the analytics service's consent (once per run).
+    static void FollowConsentInAnalytics();
 };
 
 }  // namespace Orvanta

@@ -1,68 +1,20 @@
 #include "analytics/EventManager.h"
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-
-#include "engine/DataFiles.h"
+#include "analytics/FirebaseManager.h"
 #include "engine/Format.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "services/AttributionBackend.h"
 
 namespace Orvanta {
 
 namespace {
 
-std::string& LogFileName() {
-    static std::string name = "analytics.jsonl";
-    return name;
-}
+struct Switches {
+    bool firebase = true, singular = true;
+};
 
-std::string UtcStamp() {
-    auto now = engine::Clock::UtcNow();
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buf;
-}
-
-void AppendLine(const std::string& eventName, const std::vector<EventManager::Parameter>& parameters) {
-    if (LogFileName().empty() || engine::DataFiles::Directory().empty()) return;
-    engine::Json line;
-    line["name"] = eventName;
-    line["parameters"] = engine::Json::array();
-    for (const auto& p : parameters) {
-        engine::Json jp;
-        jp["name"] = p.eventName;
-        switch (p.type) {
-            case EventManager::Parameter::Type::Text:
-                jp["type"] = "string";
-                jp["value"] = std::get<std::string>(p.eventValue);
-                break;
-            case EventManager::Parameter::Type::Float:
-                jp["type"] = "double";
-                jp["value"] = std::get<double>(p.eventValue);
-                break;
-            case EventManager::Parameter::Type::Integer:
-                jp["type"] = "long";
-                jp["value"] = std::get<int64_t>(p.eventValue);
-                break;
-        }
-        line["parameters"].push_back(std::move(jp));
-    }
-    line["utc"] = UtcStamp();
-    std::string path = engine::DataFiles::PathOf(LogFileName());
-    // An append-only journal: one short write per event, so a crash loses at most the last line.
-    if (FILE* f = std::fopen(path.c_str(), "a")) {
-        std::string text = engine::DumpJson(line, -1) + "\n";
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    } else {
-        engine::Log::Warning("[EventManager.Send] cannot append to " + path);
-    }
+Switches Current() {
+    if (EventManager* m = EventManager::Instance()) return {m->sendFirebase, m->sendSingular};
+    return {};
 }
 
 }  // namespace
@@ -76,19 +28,47 @@ std::string EventManager::Parameter::TextValue() const {
     return {};
 }
 
+EventManager::Parameter::operator Services::AnalyticsParameter() const {
+    Services::AnalyticsParameter p;
+    p.name = eventName;
+    std::visit([&p](const auto& v) { p.value = v; }, eventValue);
+    return p;
+}
+
 engine::Event<const std::string&, const std::vector<EventManager::Parameter>&>& EventManager::OnSent() {
     static engine::Event<const std::string&, const std::vector<Parameter>&> ev;
     return ev;
 }
 
-void EventManager::SetLogFileName(const std::string& name) { LogFileName() = name; }
+void EventManager::SetLogFileName(const std::string& name) {
+    Services::AnalyticsBackend::journal().SetFileName(name);
+    Services::AttributionBackend::journal().SetFileName(name.empty() ? "" : "attribution.jsonl");
+}
 
 void EventManager::Send(const std::string& eventName, const std::vector<Parameter>& parameters) {
-    AppendLine(eventName, parameters);
+    const Switches on = Current();
+    if (on.firebase || on.singular) {
+        std::vector<Services::AnalyticsParameter> converted;
+        converted.reserve(parameters.size());
+        for (const Parameter& p : parameters) converted.push_back(static_cast<Services::AnalyticsParameter>(p));
+        if (on.firebase && on.singular) {
+            FirebaseManager::Route(eventName, converted);
+            Services::AttributionBackend::Event(eventName, std::move(converted));
+        } else if (on.firebase) {
+            FirebaseManager::Route(eventName, std::move(converted));
+        } else {
+            Services::AttributionBackend::Event(eventName, std::move(converted));
+        }
+    }
     OnSent().Invoke(eventName, parameters);
 }
 
-void EventManager::Send(const std::string& eventName) { Send(eventName, std::vector<Parameter>{}); }
+void EventManager::Send(const std::string& eventName) {
+    const Switches on = Current();
+    if (on.firebase) FirebaseManager::Route(eventName, std::nullopt);
+    if (on.singular) Services::AttributionBackend::Event(eventName);
+    OnSent().Invoke(eventName, {});
+}
 
 void EventManager::Send(const std::string& eventName, const std::string& parameterName,
                         const std::string& parameterValue) {

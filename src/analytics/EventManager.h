@@ -1,17 +1,21 @@
 #pragma once
-// The one entry point of analytics events. Every event goes out through Send; what receives it is the
-// dispatcher's business: for now each event is appended as one JSON line to "analytics.jsonl" in the
-// data directory (name, parameters with their types, UTC time) and shown to any listener of OnSent.
+// The one entry point of analytics events. Send fans each event out to the two back ends: the
+// analytics service through FirebaseManager (which holds events back while its dependency check
+// runs; before it exists events go to the service directly) and the attribution service, each as the
+// switches sendFirebase and sendSingular of the EventManager instance say (both on when there is no
+// instance). Listeners of OnSent see every event as it is sent.
 #include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/Event.h"
+#include "framework/Singleton.h"
+#include "services/AnalyticsBackend.h"
 
 namespace Orvanta {
 
-class EventManager {
+class EventManager : public Singleton<EventManager> {
 public:
     struct Parameter {
         enum class Type { Text, Float, Integer };
@@ -28,7 +32,12 @@ public:
         Parameter(std::string name, int value) : Parameter(std::move(name), static_cast<int64_t>(value)) {}
 
         std::string TextValue() const;  // the value as text, whatever its type
+        // The analytics service's parameter: same name, same kind of value.
+        explicit operator Services::AnalyticsParameter() const;
     };
+
+    bool sendFirebase = true;
+    bool sendSingular = true;
 
     static void Send(const std::string& eventName, const std::vector<Parameter>& parameters);
     static void Send(const std::string& eventName);
@@ -38,8 +47,11 @@ public:
 
     // Every sent event, as it is sent (tests and the debug overlay listen here).
     static engine::Event<const std::string&, const std::vector<Parameter>&>& OnSent();
-    // The file name inside the data directory; empty switches the file off.
+    // The analytics journal's file name in the data directory ("analytics.jsonl"); empty switches
+    // both back ends' journals off.
     static void SetLogFileName(const std::string& name);
+
+    int ExecutionOrder() const override { return -100; }
 };
 
 }  // namespace Orvanta

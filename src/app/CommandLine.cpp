@@ -69,6 +69,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             if (value(&v)) o.screenshotPath = v;
         } else if (name == "--remote-config") {
             if (value(&v)) o.remoteConfigPath = v;
+        } else if (name == "--offline") {
+            if (flag()) o.offline = true;
+        } else if (name == "--services") {
+            if (value(&v)) {
+                if (v == "ok" || v == "offline" || v == "fail" || v == "slow") o.services = v;
+                else r.error = "--services needs ok, offline, fail or slow, not '" + v + "'";
+            }
         } else if (name == "--window") {
             if (value(&v)) {
                 auto x = v.find('x');
@@ -111,8 +118,11 @@ std::string Usage(const std::string& program) {
            "  --seed N              seed of the random generator (0 or none: from the clock)\n"
            "  --screenshot FILE     render the frames, write the 1080 x 1920 canvas as a PNG, exit\n"
            "                        (works without a display under SDL_VIDEODRIVER=dummy)\n"
-           "  --remote-config FILE  remote configuration values from a JSON file\n"
-           "                        (default: remote_config.json in the data directory)\n"
+           "  --remote-config SRC   remote configuration values from a JSON file or an http(s)\n"
+           "                        address (default: remote_config.json in the data directory)\n"
+           "  --offline             the network is not reachable for the whole run\n"
+           "  --services MODE       the outside services answer ok (default), offline, fail\n"
+           "                        (failing checks and fetches) or slow (seconds late)\n"
            "  --scene NAME          the first scene (default: Placement)\n"
 "  --ads OPTIONS         the simulated ad network, comma-separated: fill=F (share of loads\n"
            "                        filled, 0-1), latency=S (seconds per load), fail=P (share of shows\n"

@@ -14,7 +14,9 @@ struct CommandLineOptions {
     std::optional<int> frames;       // frames to run before exiting (headless default 600, screenshot 60)
     std::optional<uint32_t> seed;    // the random seed (otherwise from the clock)
     std::string screenshotPath;      // render the frames, write this PNG, exit
-    std::string remoteConfigPath;    // remote configuration values read from a JSON file
+    std::string remoteConfigPath;    // remote configuration values: a JSON file or an http(s) address
+    bool offline = false;            // the network is not reachable for the whole run
+    std::string services = "ok";     // the outside services' fault switch: ok, offline, fail or slow
     std::string sceneName = "Placement";  // the first scene
     std::string adsOptions;          // the simulated ad network and consent region ("fill=0.5,latency=2")
     std::string adsFile;             // the same options from a file (the command line's win)

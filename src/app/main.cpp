@@ -7,6 +7,7 @@
 
 #include "ads/AdsSetup.h"
 #include "app/CommandLine.h"
+#include "analytics/AppServices.h"
 #include "app/Scenes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -14,7 +15,6 @@
 #include "engine/Prefs.h"
 #include "engine/SceneManager.h"
 #include "engine/backend/sdl/SdlBackend.h"
-#include "services/RemoteConfigService.h"
 
 namespace {
 
@@ -53,19 +53,16 @@ int Run(const app::CommandLineOptions& o) {
     engine::Engine engine(config);
     if (window) engine.SetBackend(std::move(window));
     if (dataDir.empty()) engine::Log::Warning("[Main] no home directory: the save data is kept in memory only");
-    // The remote-configuration stand-in's server reads its values from a file; until the start-up
-    // services fetch them, they are fetched and made active before the first scene.
-    std::string remoteConfig = o.remoteConfigPath;
-    if (remoteConfig.empty() && !dataDir.empty()) remoteConfig = (std::filesystem::path(dataDir) / "remote_config.json").string();
-    if (!remoteConfig.empty()) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(remoteConfig, ec))
-            engine::Log::Info("[Main] remote configuration file: " + remoteConfig);
-        else if (!o.remoteConfigPath.empty())
-            engine::Log::Warning("[Main] remote configuration file not found: " + remoteConfig);
-        Orvanta::Services::RemoteConfigService::LoadServerFile(remoteConfig);
-        Orvanta::Services::RemoteConfigService::FetchAndActivateNow();
-    }
+    Orvanta::AppServicesOptions services;
+    services.dataDir = dataDir;
+    services.remoteConfig = o.remoteConfigPath;
+    services.remoteConfigGiven = !o.remoteConfigPath.empty();
+    services.offline = o.offline;
+    services.services = o.services;
+    Orvanta::AppServices::Start(services);
+    struct StopServices {
+        ~StopServices() { Orvanta::AppServices::Stop(); }
+    } stopServices;
 
     // The simulated ad network and the consent region: the file's options first, the command line's after.
     std::string adsText = o.adsOptions;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/Ads.h"
+#include "analytics/FirebaseManager.h"
 #include "data/DataAccess.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -13,14 +14,16 @@
 #include "match/MatchController.h"
 #include "match/MatchServices.h"
 #include "match/ShipInGame.h"
-#include "services/RemoteConfigService.h"
 #include "shell/GameManager.h"
 #include "shell/KelvastEvents.h"
 
 namespace Kelvast {
 
 std::function<bool()>& PowerUp::IsServiceInitialized() {
-    static std::function<bool()> ready = [] { return Orvanta::Services::RemoteConfigService::HasActiveValues(); };
+    static std::function<bool()> ready = [] {
+        const Orvanta::FirebaseManager* firebase = Orvanta::FirebaseManager::Instance();
+        return firebase && firebase->IsInitialized();
+    };
     return ready;
 }
 

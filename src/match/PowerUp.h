@@ -26,8 +26,8 @@ public:
     static constexpr float INIT_CHECK_INTERVAL = 0.5f;  // real seconds between looks at the service
     static constexpr float INIT_TIMEOUT = 10.f;         // real seconds before the buttons work anyway
 
-    // Whether the analytics service has started. The default asks the remote-configuration service for
-    // active values; tests and the service start-up replace it.
+    // Whether the analytics service has started. The default asks FirebaseManager for PASS; tests
+    // replace it.
     static std::function<bool()>& IsServiceInitialized();
 
     // Scene fields.

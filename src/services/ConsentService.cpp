@@ -25,12 +25,12 @@ State& S() {
 
 }  // namespace
 
-const char* ConsentStatusName(ConsentStatus status) {
+const char* UserConsentStatusName(UserConsentStatus status) {
     switch (status) {
-        case ConsentStatus::Unknown: return "Unknown";
-        case ConsentStatus::NotRequired: return "NotRequired";
-        case ConsentStatus::Required: return "Required";
-        case ConsentStatus::Obtained: return "Obtained";
+        case UserConsentStatus::Unknown: return "Unknown";
+        case UserConsentStatus::NotRequired: return "NotRequired";
+        case UserConsentStatus::Required: return "Required";
+        case UserConsentStatus::Obtained: return "Obtained";
     }
     return "Unknown";
 }
@@ -84,10 +84,10 @@ void ConsentService::RequestConsentInfoUpdate(const ConsentRequestParameters& pa
     });
 }
 
-ConsentStatus ConsentService::GetConsentStatus() {
-    if (!S().infoUpdated) return ConsentStatus::Unknown;
-    if (S().region == ConsentRegion::OutsideGdprArea || S().underAge) return ConsentStatus::NotRequired;
-    return StoredAnswer() == ConsentAnswer::None ? ConsentStatus::Required : ConsentStatus::Obtained;
+UserConsentStatus ConsentService::GetConsentStatus() {
+    if (!S().infoUpdated) return UserConsentStatus::Unknown;
+    if (S().region == ConsentRegion::OutsideGdprArea || S().underAge) return UserConsentStatus::NotRequired;
+    return StoredAnswer() == ConsentAnswer::None ? UserConsentStatus::Required : UserConsentStatus::Obtained;
 }
 
 PrivacyOptionsRequirementStatus ConsentService::GetPrivacyOptionsRequirementStatus() {
@@ -97,8 +97,8 @@ PrivacyOptionsRequirementStatus ConsentService::GetPrivacyOptionsRequirementStat
 }
 
 bool ConsentService::CanRequestAds() {
-    ConsentStatus status = GetConsentStatus();
-    return status == ConsentStatus::NotRequired || status == ConsentStatus::Obtained;
+    UserConsentStatus status = GetConsentStatus();
+    return status == UserConsentStatus::NotRequired || status == UserConsentStatus::Obtained;
 }
 
 bool ConsentService::PersonalisedAdsAllowed() {

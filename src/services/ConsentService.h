@@ -20,12 +20,12 @@
 
 namespace Orvanta::Services {
 
-enum class ConsentStatus { Unknown = 0, NotRequired = 1, Required = 2, Obtained = 3 };
+enum class UserConsentStatus { Unknown = 0, NotRequired = 1, Required = 2, Obtained = 3 };
 enum class PrivacyOptionsRequirementStatus { Unknown = 0, NotRequired = 1, Required = 2 };
 enum class ConsentAnswer { None = 0, Accepted = 1, Rejected = 2, Closed = 3 };
 enum class ConsentRegion { InsideGdprArea, OutsideGdprArea };
 
-const char* ConsentStatusName(ConsentStatus status);
+const char* UserConsentStatusName(UserConsentStatus status);
 const char* PrivacyOptionsRequirementStatusName(PrivacyOptionsRequirementStatus status);
 const char* ConsentAnswerName(ConsentAnswer answer);
 
@@ -69,7 +69,7 @@ public:
                                          std::function<void(std::optional<FormError>)> onUpdated);
     static void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded);
 
-    static ConsentStatus GetConsentStatus();
+    static UserConsentStatus GetConsentStatus();
     static PrivacyOptionsRequirementStatus GetPrivacyOptionsRequirementStatus();
     static bool CanRequestAds();
     // The last answer stored (Accepted or Rejected), None before any.

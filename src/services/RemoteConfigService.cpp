@@ -1,26 +1,40 @@
 #include "services/RemoteConfigService.h"
 
-#include <chrono>
+#include <curl/curl.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "services/Reachability.h"
+#include "services/ServiceFaults.h"
+#include "services/Workers.h"
 
 namespace Orvanta::Services {
 
 namespace {
 
+constexpr int kDefaultDelayMs = 20;
+
 struct State {
     std::mutex mutex;
     std::map<std::string, std::string> server, fetched, active;
+    std::string address;  // empty: the memory server
+    std::string cacheDir;
     bool hasFetched = false;
     bool offline = false;
     bool failNext = false;
-    int delayMs = 50;
+    int delayMs = kDefaultDelayMs;
+    int timeoutMs = RemoteConfigService::kDefaultFetchTimeoutMs;
+    int faultFetches = 0;  // fetches failed by the fail mode, to vary the reason
+    uint64_t generation = 0;
+    LastFetchStatus lastStatus = LastFetchStatus::Pending;
+    FetchFailureReason lastReason = FetchFailureReason::Error;
 };
 
 State& S() {
@@ -28,7 +42,140 @@ State& S() {
     return s;
 }
 
+Workers& Threads() {
+    static Workers w;
+    return w;
+}
+
+bool CurrentGeneration(uint64_t g) {
+    std::lock_guard lock(S().mutex);
+    return g == S().generation;
+}
+
+FetchOutcome Failure(FetchFailureReason reason, std::string detail, bool timedOut = false) {
+    FetchOutcome o;
+    o.status = LastFetchStatus::Failure;
+    o.reason = reason;
+    o.detail = std::move(detail);
+    o.timedOut = timedOut;
+    return o;
+}
+
+struct Transfer {
+    std::string body;
+    bool tooLarge = false;
+    uint64_t generation = 0;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body.size() + n > RemoteConfigService::kMaxBodyBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return (Threads().Stopping() || !CurrentGeneration(t->generation)) ? 1 : 0;
+}
+
+// One GET of the address; nullopt when cancelled.
+std::optional<FetchOutcome> HttpFetch(const std::string& url, int timeoutMs, uint64_t generation,
+                                      std::map<std::string, std::string>& values) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return Failure(FetchFailureReason::Error, "the HTTP client could not start");
+    Transfer t;
+    t.generation = generation;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(timeoutMs, 5000)));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "kelvast/0.1");
+    const CURLcode res = curl_easy_perform(curl);
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_cleanup(curl);
+
+    if (res == CURLE_ABORTED_BY_CALLBACK) return std::nullopt;
+    if (res == CURLE_OPERATION_TIMEDOUT)
+        return Failure(FetchFailureReason::Error, "timed out after " + std::to_string(timeoutMs) + " ms", true);
+    if (t.tooLarge) return Failure(FetchFailureReason::Invalid, "answer larger than 1 MiB");
+    if (res != CURLE_OK) return Failure(FetchFailureReason::Error, curl_easy_strerror(res));
+    if (code == 429) return Failure(FetchFailureReason::Throttled, "HTTP 429");
+    if (code < 200 || code > 299) return Failure(FetchFailureReason::Error, "HTTP " + std::to_string(code));
+    if (!RemoteConfigService::ParseValues(t.body, values))
+        return Failure(FetchFailureReason::Invalid, "the answer is not a JSON object");
+    FetchOutcome ok;
+    ok.status = LastFetchStatus::Success;
+    return ok;
+}
+
+void WriteCache(const std::string& dir, const std::map<std::string, std::string>& values) {
+    if (dir.empty()) return;
+    engine::Json j = engine::Json::object();
+    for (const auto& [k, v] : values) j[k] = v;
+    std::filesystem::path path = std::filesystem::path(dir) / RemoteConfigService::CACHE_FILE;
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << engine::DumpJson(j, 1);
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+}
+
+void EnsureCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 }  // namespace
+
+const char* LastFetchStatusName(LastFetchStatus status) {
+    switch (status) {
+        case LastFetchStatus::Success: return "Success";
+        case LastFetchStatus::Failure: return "Failure";
+        case LastFetchStatus::Pending: return "Pending";
+    }
+    return "Pending";
+}
+
+const char* FetchFailureReasonName(FetchFailureReason reason) {
+    switch (reason) {
+        case FetchFailureReason::Invalid: return "Invalid";
+        case FetchFailureReason::Throttled: return "Throttled";
+        case FetchFailureReason::Error: return "Error";
+    }
+    return "Error";
+}
+
+bool RemoteConfigService::ParseValues(const std::string& text, std::map<std::string, std::string>& out) {
+    engine::Json j;
+    if (!engine::ParseJson(text, j) || !j.is_object()) return false;
+    std::map<std::string, std::string> values;
+    for (auto& [key, value] : j.items()) values[key] = value.is_string() ? value.get<std::string>() : engine::DumpJson(value);
+    out = std::move(values);
+    return true;
+}
+
+bool RemoteConfigService::IsHttpAddress(const std::string& text) {
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
 
 bool RemoteConfigService::LoadServerFile(const std::string& path) {
     std::error_code ec;
@@ -39,16 +186,11 @@ bool RemoteConfigService::LoadServerFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buf;
     buf << in.rdbuf();
-    engine::Json j;
-    if (!in || !engine::ParseJson(buf.str(), j) || !j.is_object()) {
+    std::map<std::string, std::string> values;
+    if (!in || !ParseValues(buf.str(), values)) {
         engine::Log::Error("[RemoteConfigService] " + path + " is not a JSON object; no remote values");
         ClearServer();
         return false;
-    }
-    std::map<std::string, std::string> values;
-    for (auto& [key, value] : j.items()) {
-        // Remote values are strings; other JSON values are taken as their JSON text.
-        values[key] = value.is_string() ? value.get<std::string>() : engine::DumpJson(value);
     }
     SetServerValues(std::move(values));
     return true;
@@ -57,50 +199,143 @@ bool RemoteConfigService::LoadServerFile(const std::string& path) {
 void RemoteConfigService::SetServerValues(std::map<std::string, std::string> values) {
     std::lock_guard lock(S().mutex);
     S().server = std::move(values);
+    S().address.clear();
 }
 
 void RemoteConfigService::ClearServer() { SetServerValues({}); }
 
-void RemoteConfigService::FetchAsync(std::function<void(FetchResult)> callback) {
-    FetchResult result;
-    int delay;
-    {
-        std::lock_guard lock(S().mutex);
-        delay = S().delayMs;
-        if (S().offline) {
-            result = FetchResult::Offline;
-        } else if (S().failNext) {
-            S().failNext = false;
-            result = FetchResult::Failure;
-        } else {
-            result = FetchResult::Success;
+void RemoteConfigService::SetServerAddress(const std::string& url) {
+    std::lock_guard lock(S().mutex);
+    S().address = url;
+    S().server.clear();
+}
+
+void RemoteConfigService::SetCacheDirectory(const std::string& dir) {
+    std::map<std::string, std::string> values;
+    bool loaded = false;
+    if (!dir.empty()) {
+        std::filesystem::path path = std::filesystem::path(dir) / CACHE_FILE;
+        std::error_code ec;
+        auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size <= kMaxBodyBytes) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream buf;
+            buf << in.rdbuf();
+            loaded = ParseValues(buf.str(), values);
+            if (!loaded) engine::Log::Warning("[RemoteConfigService] the kept values in " + path.string() + " are unreadable");
         }
     }
-    std::thread([callback = std::move(callback), result, delay] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        if (result == FetchResult::Success) {
-            std::lock_guard lock(S().mutex);
-            S().fetched = S().server;
-            S().hasFetched = true;
+    {
+        std::lock_guard lock(S().mutex);
+        S().cacheDir = dir;
+        if (loaded) S().active = S().fetched = values;
+    }
+    if (loaded) {
+        engine::Log::Info("[RemoteConfigService] last fetched values active: " + std::to_string(values.size()) + " keys");
+        OnActivated().Invoke();
+    }
+}
+
+void RemoteConfigService::FetchAsync(std::function<void(const FetchOutcome&)> callback) {
+    uint64_t generation;
+    std::string address, cacheDir;
+    std::map<std::string, std::string> server;
+    int delayMs, timeoutMs;
+    bool offline, failFault = false;
+    {
+        std::lock_guard lock(S().mutex);
+        generation = S().generation;
+        address = S().address;
+        server = S().server;
+        cacheDir = S().cacheDir;
+        delayMs = static_cast<int>(ServiceFaults::AnswerDelay(std::chrono::milliseconds(S().delayMs)).count());
+        timeoutMs = S().timeoutMs;
+        offline = S().offline || Reachability::Current() == NetworkReachability::NotReachable;
+        if (S().failNext || ServiceFaults::Mode() == ServicesMode::Fail) {
+            S().failNext = false;
+            failFault = true;
         }
-        engine::MainThread::Post([callback, result] {
-            if (callback) callback(result);
+    }
+    FetchFailureReason faultReason = FetchFailureReason::Error;
+    if (failFault) {
+        std::lock_guard lock(S().mutex);
+        faultReason = (S().faultFetches++ % 2 == 0) ? FetchFailureReason::Throttled : FetchFailureReason::Error;
+    }
+    if (!address.empty()) EnsureCurl();
+    Threads().Start([=, callback = std::move(callback)] {
+        std::map<std::string, std::string> values;
+        std::optional<FetchOutcome> outcome;
+        if (address.empty() || offline || failFault) {
+            // The memory server (or a fault): answers after the delay, or times out first.
+            const int wait = std::min(delayMs, timeoutMs);
+            if (!Threads().SleepFor(std::chrono::milliseconds(wait))) return;
+            if (delayMs > timeoutMs) outcome = Failure(FetchFailureReason::Error, "timed out after " + std::to_string(timeoutMs) + " ms", true);
+            else if (offline) outcome = Failure(FetchFailureReason::Error, "no connection");
+            else if (failFault) outcome = Failure(faultReason, "the fetch was refused");
+            else {
+                values = server;
+                outcome = FetchOutcome{LastFetchStatus::Success, FetchFailureReason::Error, {}, false};
+            }
+        } else {
+            if (delayMs > kDefaultDelayMs && !Threads().SleepFor(std::chrono::milliseconds(delayMs))) return;
+            outcome = HttpFetch(address, timeoutMs, generation, values);
+        }
+        if (!outcome) return;  // cancelled
+        {
+            std::lock_guard lock(S().mutex);
+            if (generation != S().generation) return;
+            S().lastStatus = outcome->status;
+            S().lastReason = outcome->reason;
+            if (outcome->ok()) {
+                S().fetched = values;
+                S().hasFetched = true;
+            }
+        }
+        if (outcome->ok()) WriteCache(cacheDir, values);
+        engine::MainThread::Post([callback, generation, o = *outcome] {
+            if (!CurrentGeneration(generation)) return;
+            if (!o.ok()) engine::Log::Warning("[RemoteConfigService] fetch failed: " + o.detail);
+            if (callback) callback(o);
         });
-    }).detach();
+    });
 }
 
 bool RemoteConfigService::Activate() {
-    std::lock_guard lock(S().mutex);
-    if (!S().hasFetched || S().fetched == S().active) return false;
-    S().active = S().fetched;
+    {
+        std::lock_guard lock(S().mutex);
+        if (!S().hasFetched || S().fetched == S().active) return false;
+        S().active = S().fetched;
+    }
+    OnActivated().Invoke();
     return true;
 }
 
+void RemoteConfigService::FetchAndActivateAsync(std::function<void(const FetchOutcome&)> callback) {
+    FetchAsync([callback = std::move(callback)](const FetchOutcome& o) {
+        if (o.ok()) Activate();
+        if (callback) callback(o);
+    });
+}
+
 void RemoteConfigService::FetchAndActivateNow() {
+    {
+        std::lock_guard lock(S().mutex);
+        if (S().offline || !S().address.empty() || Reachability::Current() == NetworkReachability::NotReachable) return;
+        S().fetched = S().active = S().server;
+        S().hasFetched = true;
+        S().lastStatus = LastFetchStatus::Success;
+    }
+    OnActivated().Invoke();
+}
+
+LastFetchStatus RemoteConfigService::lastFetchStatus() {
     std::lock_guard lock(S().mutex);
-    if (S().offline) return;
-    S().fetched = S().active = S().server;
-    S().hasFetched = true;
+    return S().lastStatus;
+}
+
+FetchFailureReason RemoteConfigService::lastFailureReason() {
+    std::lock_guard lock(S().mutex);
+    return S().lastReason;
 }
 
 RemoteValue RemoteConfigService::GetValue(const std::string& key) {
@@ -113,6 +348,11 @@ RemoteValue RemoteConfigService::GetValue(const std::string& key) {
 bool RemoteConfigService::HasActiveValues() {
     std::lock_guard lock(S().mutex);
     return !S().active.empty();
+}
+
+engine::Event<>& RemoteConfigService::OnActivated() {
+    static engine::Event<> ev;
+    return ev;
 }
 
 void RemoteConfigService::SetOffline(bool offline) {
@@ -130,15 +370,40 @@ void RemoteConfigService::SetFetchDelayMs(int ms) {
     S().delayMs = ms < 0 ? 0 : ms;
 }
 
-void RemoteConfigService::Reset() {
+void RemoteConfigService::SetFetchTimeoutMs(int ms) {
     std::lock_guard lock(S().mutex);
-    S().server.clear();
-    S().fetched.clear();
-    S().active.clear();
-    S().hasFetched = false;
-    S().offline = false;
-    S().failNext = false;
-    S().delayMs = 50;
+    S().timeoutMs = ms < 1 ? 1 : ms;
+}
+
+size_t RemoteConfigService::FetchesInFlight() { return Threads().Running(); }
+
+void RemoteConfigService::Reset() {
+    {
+        std::lock_guard lock(S().mutex);
+        ++S().generation;
+    }
+    Threads().StopAndJoin();
+    std::lock_guard lock(S().mutex);
+    State& s = S();
+    s.server.clear();
+    s.fetched.clear();
+    s.active.clear();
+    s.address.clear();
+    s.cacheDir.clear();
+    s.hasFetched = s.offline = s.failNext = false;
+    s.delayMs = kDefaultDelayMs;
+    s.timeoutMs = kDefaultFetchTimeoutMs;
+    s.faultFetches = 0;
+    s.lastStatus = LastFetchStatus::Pending;
+    s.lastReason = FetchFailureReason::Error;
+}
+
+void RemoteConfigService::Shutdown() {
+    {
+        std::lock_guard lock(S().mutex);
+        ++S().generation;
+    }
+    Threads().StopAndJoin();
 }
 
 }  // namespace Orvanta::Services

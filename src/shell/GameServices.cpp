@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ads/AdsSetup.h"
+#include "analytics/AppServices.h"
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
 #include "engine/GameObject.h"
@@ -96,6 +97,7 @@ std::vector<SoundEffect> GameServices::SoundCatalogue() {
 }
 
 void GameServices::Install(engine::World& world) {
+    Orvanta::AppServices::Install(world);
     EnsureLocalization(world);
     EnsureAudio(world);
     Orvanta::AdsSetup::InstallIfConfigured(world);

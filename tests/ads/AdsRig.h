@@ -3,6 +3,8 @@
 // that reports the device online, the SDK stand-in tuned per test and (optionally) the overlay that
 // draws ads. Everything static that the ads touch is put back when the rig goes.
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "ads/Ads.h"
 #include "ads/AdmobAdsNetwork.h"
@@ -41,6 +43,7 @@ struct RigSetup {
     std::function<void(AdsManager&)> configure;  // more settings, before the manager wakes
     bool online = true;
     int memoryMB = 4096;  // a device above the 2 GB limit
+    std::optional<std::string> remoteAdSettings;  // the "AdSettings" value; none: absent
 };
 
 struct Rig {
@@ -58,6 +61,12 @@ struct Rig {
         MobileAds::Reset();
         Services::ConsentService::Reset();
         AdsPlatform::ResetToDefaults();
+        // Remote configuration answers at once, from the setup's values.
+        AdsPlatform::Current().remoteConfigReady = [] { return true; };
+        AdsPlatform::Current().remoteValue = [v = s.remoteAdSettings](const std::string& key) -> std::optional<std::string> {
+            if (key == AdsManager::REMOTE_CONFIG_JSON_NAME && v) return *v;
+            return std::nullopt;
+        };
         MobileAds::SetSettings(s.sdk);
         Services::ConsentService::SetRegion(s.region);
         engine::Application::device().systemMemoryMB = s.memoryMB;
@@ -72,6 +81,7 @@ struct Rig {
         for (AdFormat f : {AdFormat::BANNER, AdFormat::INTERSTITIAL, AdFormat::REWARDED, AdFormat::APP_OPEN_AD})
             ads->m_adsToUse[FormatIndex(f)] = true;
         ads->m_avoidNoAdsPhaseForTest = s.skipNoAds;
+        ads->m_detectANR = false;  // no watchdog thread in these tests
         if (s.configure) s.configure(*ads);
     }
     ~Rig() {

@@ -75,6 +75,32 @@ TEST(AdPhaseSchedule, CounterStoresPlayTimeAndAdvancesOnePhaseAtEachBorder) {
     AdsManager::OnAdPhaseChanged.Unsubscribe(id);
 }
 
+TEST(AdPhaseSchedule, RemoteSettingsReachTheManagerOrFallBackOnTheDefaults) {
+    struct Case {
+        std::optional<std::string> value;
+        bool retrieved;
+        float interval;
+        int noAds;
+    };
+    const Case cases[] = {
+        {R"({"TimeBetweenFullScreenAds": 12, "TimeNoAds": -5})", true, 12.f, 0},
+        {"{broken", false, 30.f, 100},
+        {std::nullopt, false, 30.f, 100},
+    };
+    for (const Case& c : cases) {
+        RigSetup s;
+        s.skipNoAds = false;
+        s.remoteAdSettings = c.value;
+        Rig rig(s);
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInitialized(); }));
+        EXPECT_EQ(rig.ads->AdsInfoRetrieved(), c.retrieved);
+        EXPECT_FLOAT_EQ(rig.ads->AdsInfo().TimeBetweenFullScreenAds, c.interval);
+        EXPECT_EQ(rig.ads->AdsInfo().TimeNoAds, c.noAds);
+        EXPECT_EQ(rig.log.Contains("[AdsManager.GetAdsInfoFromRemoteConfig]: ERROR retrieving json from RemoteConfig with key 'AdSettings'"),
+                  !c.retrieved);
+    }
+}
+
 TEST(AdPhaseSchedule, LowMemoryDeviceUsesTheLowEndTimes) {
     {
         RigSetup s;

@@ -2,70 +2,208 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
+#include "LocalHttpServer.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "services/RemoteConfigService.h"
+#include "services/Services.h"
 
 using namespace Orvanta::Services;
 
 namespace {
+
+std::filesystem::path TempDir() {
+    auto dir = std::filesystem::temp_directory_path() / ("kelvast-rc-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 std::string WriteTemp(const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / ("kelvast-rc-" + std::to_string(::getpid()) + ".json");
+    auto path = TempDir() / "server.json";
     std::ofstream(path) << text;
     return path.string();
 }
 
-RemoteConfigService::FetchResult FetchAndWait() {
-    std::optional<RemoteConfigService::FetchResult> got;
-    RemoteConfigService::SetFetchDelayMs(1);
-    RemoteConfigService::FetchAsync([&](RemoteConfigService::FetchResult r) { got = r; });
-    for (int i = 0; i < 500 && !got; ++i) {
+// Runs the main-thread queue until the fetch answers (or about 20 s pass).
+std::optional<FetchOutcome> Await(bool activate = false) {
+    std::optional<FetchOutcome> got;
+    auto done = [&](const FetchOutcome& o) { got = o; };
+    if (activate) RemoteConfigService::FetchAndActivateAsync(done);
+    else RemoteConfigService::FetchAsync(done);
+    for (int i = 0; i < 10000 && !got; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         engine::MainThread::RunPending();
     }
-    return got.value();
+    return got;
 }
+
+class RemoteConfigServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAll();
+        RemoteConfigService::SetFetchDelayMs(1);
+    }
+    void TearDown() override {
+        ResetAll();
+        std::filesystem::remove_all(TempDir());
+    }
+};
+
 }  // namespace
 
-TEST(RemoteConfigServiceTest, FetchedValuesAreReadableOnlyOnceActivated) {
-    RemoteConfigService::Reset();
+TEST_F(RemoteConfigServiceTest, FetchedValuesAreReadableOnlyOnceActivated) {
     std::string path = WriteTemp(R"({"Economy": "{\"EconomyData\":{}}", "AdSettings": {"a": 1}})");
     ASSERT_TRUE(RemoteConfigService::LoadServerFile(path));
     EXPECT_FALSE(RemoteConfigService::GetValue("Economy").exists);
-    EXPECT_EQ(FetchAndWait(), RemoteConfigService::FetchResult::Success);
+    auto o = Await();
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->status, LastFetchStatus::Success);
     EXPECT_FALSE(RemoteConfigService::GetValue("Economy").exists);
+    int activations = 0;
+    auto id = RemoteConfigService::OnActivated().Subscribe([&] { ++activations; });
     EXPECT_TRUE(RemoteConfigService::Activate());
+    EXPECT_FALSE(RemoteConfigService::Activate()) << "nothing new";
+    RemoteConfigService::OnActivated().Unsubscribe(id);
+    EXPECT_EQ(activations, 1);
     EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, R"({"EconomyData":{}})");
     EXPECT_EQ(RemoteConfigService::GetValue("AdSettings").stringValue, R"({"a":1})");
     EXPECT_FALSE(RemoteConfigService::GetValue("Missing").exists);
-    std::filesystem::remove(path);
 }
 
-TEST(RemoteConfigServiceTest, OfflineAndFailedFetchesKeepTheActiveValues) {
-    RemoteConfigService::Reset();
+TEST_F(RemoteConfigServiceTest, OfflineFailedAndLateFetchesKeepTheActiveValuesAndSayWhy) {
     RemoteConfigService::SetServerValues({{"k", "v1"}});
     RemoteConfigService::FetchAndActivateNow();
     RemoteConfigService::SetServerValues({{"k", "v2"}});
-    RemoteConfigService::SetOffline(true);
-    EXPECT_EQ(FetchAndWait(), RemoteConfigService::FetchResult::Offline);
-    RemoteConfigService::SetOffline(false);
-    RemoteConfigService::SetFailNextFetch(true);
-    EXPECT_EQ(FetchAndWait(), RemoteConfigService::FetchResult::Failure);
-    RemoteConfigService::Activate();
-    EXPECT_EQ(RemoteConfigService::GetValue("k").stringValue, "v1");
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        FetchFailureReason reason;
+        bool timedOut;
+    };
+    const Case cases[] = {
+        {"offline", [] { RemoteConfigService::SetOffline(true); }, FetchFailureReason::Error, false},
+        {"refused", [] { RemoteConfigService::SetFailNextFetch(true); }, FetchFailureReason::Throttled, false},
+        {"later than the time-out",
+         [] {
+             RemoteConfigService::SetFetchDelayMs(200);
+             RemoteConfigService::SetFetchTimeoutMs(30);
+         },
+         FetchFailureReason::Error, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault();
+        auto o = Await(true);
+        ASSERT_TRUE(o) << "a time-out is an answer too";
+        EXPECT_EQ(o->status, LastFetchStatus::Failure);
+        EXPECT_EQ(o->reason, c.reason);
+        EXPECT_EQ(o->timedOut, c.timedOut);
+        EXPECT_EQ(RemoteConfigService::lastFetchStatus(), LastFetchStatus::Failure);
+        EXPECT_EQ(RemoteConfigService::GetValue("k").stringValue, "v1");
+        RemoteConfigService::SetOffline(false);
+        RemoteConfigService::SetFetchDelayMs(1);
+        RemoteConfigService::SetFetchTimeoutMs(RemoteConfigService::kDefaultFetchTimeoutMs);
+    }
 }
 
-TEST(RemoteConfigServiceTest, AMalformedServerFileMeansNoRemoteValues) {
-    RemoteConfigService::Reset();
+TEST_F(RemoteConfigServiceTest, AMalformedServerFileMeansNoRemoteValues) {
     engine::LogCapture log;
     for (const char* text : {"not json", "[1,2]", "{\"k\": "}) {
         std::string path = WriteTemp(text);
         EXPECT_FALSE(RemoteConfigService::LoadServerFile(path)) << text;
         RemoteConfigService::FetchAndActivateNow();
         EXPECT_FALSE(RemoteConfigService::HasActiveValues());
-        std::filesystem::remove(path);
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
     EXPECT_TRUE(RemoteConfigService::LoadServerFile("/nonexistent/remote_config.json"));
+}
+
+// A fetch started before a reset never lands after it: no answer, no values, nothing kept.
+TEST_F(RemoteConfigServiceTest, AResetCancelsTheFetchInFlight) {
+    for (bool overHttp : {false, true}) {
+        SCOPED_TRACE(overHttp ? "address" : "memory server");
+        LocalHttpServer server;
+        server.Set({200, R"({"k": "stale"})", true});
+        RemoteConfigService::SetCacheDirectory(TempDir().string());
+        if (overHttp) RemoteConfigService::SetServerAddress(server.Url());
+        else {
+            RemoteConfigService::SetServerValues({{"k", "stale"}});
+            RemoteConfigService::SetFetchDelayMs(300);
+        }
+        bool answered = false;
+        RemoteConfigService::FetchAndActivateAsync([&](const FetchOutcome&) { answered = true; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto before = std::chrono::steady_clock::now();
+        RemoteConfigService::Reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "the fetch is cancelled, not waited for";
+        EXPECT_EQ(RemoteConfigService::FetchesInFlight(), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        engine::MainThread::RunPending();
+        EXPECT_FALSE(answered);
+        EXPECT_FALSE(RemoteConfigService::Activate());
+        EXPECT_FALSE(RemoteConfigService::GetValue("k").exists);
+        EXPECT_FALSE(std::filesystem::exists(TempDir() / RemoteConfigService::CACHE_FILE));
+    }
+}
+
+TEST_F(RemoteConfigServiceTest, AnAddressIsFetchedAndItsAnswersMapToTheBackEndsStatuses) {
+    LocalHttpServer server;
+    RemoteConfigService::SetServerAddress(server.Url());
+    RemoteConfigService::SetFetchTimeoutMs(400);
+    struct Case {
+        const char* name;
+        LocalHttpServer::Reply reply;
+        LastFetchStatus status;
+        FetchFailureReason reason;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"good values", {200, R"({"Economy": "{}", "n": 3})"}, LastFetchStatus::Success, FetchFailureReason::Error, ""},
+        {"server error", {500, "oops"}, LastFetchStatus::Failure, FetchFailureReason::Error, "HTTP 500"},
+        {"throttled", {429, ""}, LastFetchStatus::Failure, FetchFailureReason::Throttled, "HTTP 429"},
+        {"not an object", {200, "[1, 2]"}, LastFetchStatus::Failure, FetchFailureReason::Invalid, "not a JSON object"},
+        {"bad JSON", {200, "{\"k\": "}, LastFetchStatus::Failure, FetchFailureReason::Invalid, "not a JSON object"},
+        {"too large", {200, std::string(RemoteConfigService::kMaxBodyBytes + 10, ' ')}, LastFetchStatus::Failure,
+         FetchFailureReason::Invalid, "larger than"},
+        {"never answers", {200, "", true}, LastFetchStatus::Failure, FetchFailureReason::Error, "timed out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Set(c.reply);
+        auto o = Await(true);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->status, c.status);
+        if (c.status == LastFetchStatus::Failure) {
+            EXPECT_EQ(o->reason, c.reason);
+        }
+        EXPECT_NE(o->detail.find(c.detail), std::string::npos) << o->detail;
+        EXPECT_EQ(RemoteConfigService::GetValue("n").stringValue, "3") << "a failure keeps the last good values";
+    }
+    EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "{}");
+}
+
+TEST_F(RemoteConfigServiceTest, TheLastGoodValuesAreActiveAtTheNextLaunchBeforeAnyFetch) {
+    LocalHttpServer server;
+    server.Set({200, R"({"Economy": "kept"})"});
+    RemoteConfigService::SetCacheDirectory(TempDir().string());
+    RemoteConfigService::SetServerAddress(server.Url());
+    ASSERT_TRUE(Await(true)->ok());
+    server.Set({500, ""});
+    EXPECT_FALSE(Await(true)->ok());
+
+    RemoteConfigService::Reset();  // the next launch
+    EXPECT_FALSE(RemoteConfigService::HasActiveValues());
+    RemoteConfigService::SetOffline(true);
+    RemoteConfigService::SetCacheDirectory(TempDir().string());
+    EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "kept");
+
+    std::ofstream(TempDir() / RemoteConfigService::CACHE_FILE) << "{broken";
+    RemoteConfigService::Reset();
+    engine::LogCapture log;
+    RemoteConfigService::SetCacheDirectory(TempDir().string());
+    EXPECT_FALSE(RemoteConfigService::HasActiveValues());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "unreadable"));
 }

@@ -76,6 +76,7 @@ TEST_F(KelvastEventsTest, EveryEventGoesOutWithItsExactNamesAndOrder) {
 TEST_F(KelvastEventsTest, EventsAreJournalledAsJsonLinesWithTypes) {
     KelvastEvents::EndGame(true, 250, 120, 1, 0, 2, true);
     KelvastEvents::SpentMoney5000();
+    Orvanta::Services::AnalyticsBackend::journal().Flush();  // the journal is written off the caller's thread
     std::ifstream in(dir / "analytics.jsonl");
     std::string line;
     std::vector<engine::Json> lines;
