@@ -187,12 +187,12 @@ void AdsOverlay::BuildFullScreen() {
     Words(w, "BadgeText", f.object, "Ad", {110, 1830}, {150, 70}, 44, DEEP, true);
     Words(w, "Sponsor", f.object, appOpen ? "Welcome back to Kelvast" : "Kelvast house advert", {540, 1830}, {560, 80}, 40, MIST);
 
-    Box(w, "Card", f.object, {540, 1000}, {920, 1140}, NAVY, false, "", 60);
+    Box(w, "Card", f.object, {540, 1045}, {920, 1050}, NAVY, false, "", 60);
     auto* picture = Box(w, "Picture", f.object, {540, 1230}, {520, 520}, Color::White(), false, ad.picture);
     picture->SetPreserveAspect(true);
     Words(w, "Title", f.object, ad.title, {540, 850}, {880, 110}, 80, GOLD, true);
     Words(w, "Body", f.object, ad.body, {540, 660}, {840, 220}, 48);
-    std::string action = appOpen ? "Continue to the game" : ad.action;
+    std::string action = appOpen ? "Continue" : ad.action;
     engine::Ref<AdsOverlay> self(this);
     Press(w, "Action", f.object, action, {540, 380}, {640, 150}, GOLD, [self, appOpen] {
         if (AdsOverlay* o = self.Get()) {

@@ -193,3 +193,68 @@ TEST(AppOpenRule, EverySecondFocusChangeAfterLaunchShowsOneUnlessTheGameSentTheP
 }
 
 }  // namespace
+
+namespace {
+
+// A player's first minutes as the screens ask for ads: an interstitial at every return to the menu
+// (every 8 s here) and a rewarded ad taken at every third end screen (every 75 s). What the player sees:
+// nothing interrupting during the first 100 s, then interstitials never closer than the interval.
+struct Session {
+    std::vector<double> interstitialsShown;
+    int rewardsPaid = 0;
+    int rewardedShown = 0;
+};
+
+Session PlayFirstMinutes(const RigSetup& setup, float seconds) {
+    Rig rig(setup);
+    Session out;
+    auto shownId = AdsManager::OnInterstitialImpression.Subscribe(
+        [&] { out.interstitialsShown.push_back(engine::Time::realtimeSinceStartup()); });
+    auto rewardedId = AdsManager::OnRewardedImpression.Subscribe([&] { ++out.rewardedShown; });
+    const double start = engine::Time::realtimeSinceStartup();
+    double nextMenu = 8, nextEnd = 75;
+    while (engine::Time::realtimeSinceStartup() - start < seconds) {
+        const double t = engine::Time::realtimeSinceStartup() - start;
+        if (t >= nextMenu) {
+            Ads::ShowInterstitialAd();
+            nextMenu += 8;
+        }
+        if (t >= nextEnd) {
+            Ads::ShowRewarded([&] { ++out.rewardsPaid; });
+            nextEnd += 75;
+        }
+        rig.engine.StepFrames(1, 1.f / 60);
+    }
+    for (double& s : out.interstitialsShown) s -= start;
+    AdsManager::OnInterstitialImpression.Unsubscribe(shownId);
+    AdsManager::OnRewardedImpression.Unsubscribe(rewardedId);
+    return out;
+}
+
+TEST(FirstMinutes, NoInterruptingAdsAtFirstThenInterstitialsKeepTheirInterval) {
+    RigSetup s;
+    s.skipNoAds = false;  // a fresh player: no stored play time
+    Session session = PlayFirstMinutes(s, 300);
+    ASSERT_FALSE(session.interstitialsShown.empty());
+    EXPECT_GE(session.interstitialsShown.front(), 100.0);
+    for (size_t i = 1; i < session.interstitialsShown.size(); ++i)
+        EXPECT_GT(session.interstitialsShown[i] - session.interstitialsShown[i - 1], 30.0) << i;
+    // Rewarded ads work from the start, and each one watched through pays once.
+    EXPECT_GT(session.rewardedShown, 0);
+    EXPECT_EQ(session.rewardsPaid, session.rewardedShown);
+}
+
+TEST(FirstMinutes, WithoutFillOrWithFailingShowsNothingIsShownOrPaidAndNothingHangs) {
+    for (auto [fill, fail] : {std::pair{0.f, 0.f}, std::pair{1.f, 1.f}}) {
+        SCOPED_TRACE(fill);
+        RigSetup s;
+        s.sdk.fillRate = fill;
+        s.sdk.failRate = fail;
+        Session session = PlayFirstMinutes(s, 60);
+        EXPECT_TRUE(session.interstitialsShown.empty());
+        EXPECT_EQ(session.rewardedShown, 0);
+        EXPECT_EQ(session.rewardsPaid, 0);
+    }
+}
+
+}  // namespace
