@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "framework/NetworkManager.h"
+#include "framework/UniqueNamedObject.h"
 
 namespace Orvanta {
 
@@ -123,7 +124,10 @@ AdsManager* AdsSetup::Install(engine::World& world) {
     AdsOverlay::Create(world);
     FollowConsentInAnalytics();
     engine::World::BuildScope scope(world);
-    if (!NetworkManager::Instance() && !world.FindObjectOfType<NetworkManager>(true)) {
+    // The app's services bring the reachability monitor (their instancer wakes first); without them a
+    // monitor of its own lets the manager start.
+    if (!NetworkManager::Instance() && !world.FindObjectOfType<NetworkManager>(true) &&
+        !world.FindObjectOfType<UniqueNamedObjectInstancer>(true)) {
         engine::GameObject* net = world.Create("NetworkManager");
         net->DontDestroyOnLoad();
         net->AddComponent<NetworkManager>();

@@ -46,6 +46,8 @@ int Run(const app::CommandLineOptions& o) {
         }
     }
 
+    // Without a window nobody else asks the machine for its memory (the ads tell device classes by it).
+    if (o.headless) engine::Application::device().systemMemoryMB = SDL_GetSystemRAM();
     engine::EngineConfig config;
     config.dataDir = dataDir;
     // The asset roots are the engine's defaults ($KELVAST_ASSETS or the build's folders).
