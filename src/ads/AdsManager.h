@@ -98,9 +98,6 @@ public:
     static constexpr float MAX_WAIT_SECONDS = 10.f;
     static constexpr int PHASES_ELAPSED_SECONDS = 10;
     static constexpr float APP_OPEN_ADD_MAX_HOURS_LOADED = 4.f;
-    // How long a wait for a full-screen ad to finish lasts at most (a safety net: the ad's own close
-    // or show failure normally ends it much sooner).
-    static constexpr float FULL_SCREEN_WAIT_TIMEOUT_SECONDS = 90.f;
 
     // Manager events.
     static inline engine::Event<> OnConsentProcessCompleted;
@@ -182,15 +179,14 @@ public:
     bool IsInterstitialAdLoaded() const;
     bool WillInterstitialBeShown() override;
     void ShowInterstitialAd() override;
-    // Ends when the interstitial on screen (if any) has closed or failed to show, or after timeOutSeconds
-    // of real time: a wait that only listened for the close would hang when the show fails.
-    engine::Routine WaitForInterstitialToFinish(float timeOutSeconds = FULL_SCREEN_WAIT_TIMEOUT_SECONDS);
 
     // Rewarded ads; the callback runs when the reward is earned, never otherwise.
     bool IsRewardedAdLoaded() override;
     void ShowRewarded(std::function<void()> callback) override;
     [[deprecated("Se recomienda el uso de ShowRewarded(Action callback)")]] void ShowRewarded();
     bool IsRewardedInterstitialAdLoaded() const;
+    bool RewardedOnScreen() const;
+    bool IsInterstitialShowing() override { return IsShowing(AdFormat::INTERSTITIAL); }
     void ShowRewardedInterstitial(std::function<void()> callback);
     [[deprecated("Se recomienda el uso de ShowRewardedInterstitial(Action callback)")]] void ShowRewardedInterstitial();
 
@@ -364,7 +360,6 @@ private:
     engine::SubscriptionId m_lowMemoryId = 0;
     engine::SubscriptionId m_focusId = 0;
     std::vector<std::pair<AdsNetwork*, engine::SubscriptionId>> m_initSubscriptions;
-    bool m_interstitialFinished = false;  // read by WaitForInterstitialToFinish
 };
 
 }  // namespace Orvanta

@@ -104,7 +104,6 @@ void AdsManager::InterstitialOnShowEvent(const AdCallbackInfo& info) {
 void AdsManager::InterstitialOnFailedToShowEvent(const AdCallbackInfo& info) {
     LogCallback("[Interstitial.OnFailedToShowEvent]", info, I);
     m_showingAdFormat[FormatIndex(I)] = false;
-    m_interstitialFinished = true;
     // Whoever waits for the close must not wait for ever.
     OnInterstitialFailedToShow.Invoke();
     Ads::OnInterstitialClosed().Invoke();
@@ -118,7 +117,6 @@ void AdsManager::InterstitialOnImpressionRecordedEvent(const AdCallbackInfo& inf
 void AdsManager::InterstitialOnClosedEvent(const AdCallbackInfo& info) {
     LogCallback("[Interstitial.OnClosedEvent]", info, I);
     FullScreenClosed(I, true);
-    m_interstitialFinished = true;
     OnInterstitialClosed.Invoke();
     Ads::OnInterstitialClosed().Invoke();
     RegisterUpdater(I);

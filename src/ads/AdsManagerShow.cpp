@@ -88,24 +88,9 @@ void AdsManager::ShowInterstitialAd() {
         m_appPausedInternally = true;
         Log("Interstitial is loaded -> Showing interstitial...", AdFormat::INTERSTITIAL);
         m_showingAdFormat[FormatIndex(AdFormat::INTERSTITIAL)] = true;
-        m_interstitialFinished = false;
         GetNetwork(AdFormat::INTERSTITIAL)->SystemShowInterstitial();
     } else {
         Log("Interstitial not loaded. Show interstitial cancelled", AdFormat::INTERSTITIAL);
-    }
-}
-
-engine::Routine AdsManager::WaitForInterstitialToFinish(float timeOutSeconds) {
-    engine::Ref<AdsManager> self(this);
-    const double start = engine::Time::realtimeSinceStartup();
-    for (;;) {
-        AdsManager* m = self.Get();
-        if (!m || !m->IsShowing(AdFormat::INTERSTITIAL) || m->m_interstitialFinished) co_return;
-        if (engine::Time::realtimeSinceStartup() - start >= timeOutSeconds) {
-            engine::Log::Warning("[AdsManager.WaitForInterstitialToFinish] time-out: going on without the close");
-            co_return;
-        }
-        co_await engine::NextFrame();
     }
 }
 
@@ -116,8 +101,14 @@ bool AdsManager::IsRewardedAdLoaded() {
     return IsInitialized() && network && network->IsRewardedAdLoaded();
 }
 
+bool AdsManager::RewardedOnScreen() const {
+    return IsShowing(AdFormat::REWARDED) || IsShowing(AdFormat::REWARDED_INTERSTITIAL);
+}
+
 void AdsManager::ShowRewarded(std::function<void()> callback) {
-    m_rewardedCallback = std::move(callback);
+    // The reward of an ad on screen belongs to the offer that showed it: a call meanwhile does not take
+    // it over.
+    if (!RewardedOnScreen()) m_rewardedCallback = std::move(callback);
     if (!IsUsingAdFormat(AdFormat::REWARDED) || IsShowing(AdFormat::REWARDED) || !IsInitialized()) return;
     if (IsRewardedAdLoaded()) {
         m_appPausedInternally = true;
@@ -137,7 +128,7 @@ bool AdsManager::IsRewardedInterstitialAdLoaded() const {
 }
 
 void AdsManager::ShowRewardedInterstitial(std::function<void()> callback) {
-    m_rewardedCallback = std::move(callback);
+    if (!RewardedOnScreen()) m_rewardedCallback = std::move(callback);
     const AdFormat f = AdFormat::REWARDED_INTERSTITIAL;
     if (!IsUsingAdFormat(f) || IsShowing(f) || !IsInitialized()) return;
     if (IsRewardedInterstitialAdLoaded()) {

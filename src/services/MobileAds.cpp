@@ -5,6 +5,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -271,6 +272,7 @@ void MobileAds::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void
         if (!a) return;
         if (rewardedKind && watchedToEnd && onReward) RunOnSdkThread([&] { onReward(Reward{}); });
         Call(a->OnAdFullScreenContentClosed);
+        engine::Application::NotifyFocus(true);
     };
     FullScreenPresentation p;
     p.adId = ad->id_;
@@ -285,6 +287,7 @@ void MobileAds::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void
     Call(ad->OnAdFullScreenContentOpened);
     Call(ad->OnAdImpressionRecorded);
     Call(ad->OnAdPaid, Paid(ad->kind_));
+    engine::Application::NotifyFocus(false);
     if (IAdPresenter* presenter = S().presenter) {
         auto once = std::make_shared<bool>(false);
         p.onFinished = [finished, once](bool watchedToEnd) {

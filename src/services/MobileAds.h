@@ -7,7 +7,8 @@
 //
 // The SDK keeps time in the engine's real time and advances when Pump() runs, once a frame on the main
 // thread (the ads adapter calls it from its update), so a headless run stepped frame by frame is
-// deterministic. What a shown ad looks like is the business of a presenter the game installs; without
+// deterministic. A full-screen ad covers the game as the ad's own window does on a phone: the game
+// loses the focus when it opens and gets it back when it closes. What a shown ad looks like is the business of a presenter the game installs; without
 // one a shown ad plays for its length, is watched to the end and closes by itself.
 //
 // Error codes of a load: 0 internal error, 1 invalid request, 2 network error, 3 no fill.

@@ -78,11 +78,14 @@ TEST(RewardedCallback, PaysOnceAndOnlyWhenWatchedToTheEnd) {
 
     ASSERT_TRUE(rig.RunUntil([&] { return Ads::IsRewardedAdLoaded(); }, 15));
     Ads::ShowRewarded([&] { ++paid; });
+    bool otherOfferPaid = false;
+    rig.ads->ShowRewarded([&] { otherOfferPaid = true; });  // another offer while this one is on screen
     rig.Run(4.5f);  // watched to the end
     PressClose(rig);
     PressClose(rig);  // a second press finds nothing to close
     rig.engine.StepFrames(3);
     EXPECT_EQ(paid, 1);
+    EXPECT_FALSE(otherOfferPaid);
     EXPECT_TRUE(rig.log.Contains("[Rewarded.OnEarnedReward]"));
     rig.Run(6.f);
     EXPECT_EQ(paid, 1);
@@ -127,7 +130,7 @@ TEST(ShowFailure, WaitersEndAndTheFormatIsUsableAgain) {
     rig.ads->ShowInterstitialAd();
     ASSERT_TRUE(rig.ads->IsShowing(AdFormat::INTERSTITIAL));
     auto wait = [&]() -> engine::Routine {
-        co_await rig.ads->WaitForInterstitialToFinish(30.f);
+        co_await Ads::WaitForInterstitialToFinish(30.f);
         waitEnded = true;
     };
     g->GetComponent<Waiter>()->StartRoutine(wait());
@@ -159,7 +162,7 @@ TEST(ShowFailure, WaitForAnInterstitialEndsOnTimeOut) {
     rig.ads->ShowInterstitialAd();
     bool ended = false;
     auto wait = [&]() -> engine::Routine {
-        co_await rig.ads->WaitForInterstitialToFinish(3.f);
+        co_await Ads::WaitForInterstitialToFinish(3.f);
         ended = true;
     };
     g->GetComponent<Waiter>()->StartRoutine(wait());
@@ -181,6 +184,14 @@ TEST(AppOpenRule, EverySecondFocusChangeAfterLaunchShowsOneUnlessTheGameSentTheP
     engine::Application::NotifyFocus(true);  // foreground: count 2
     EXPECT_TRUE(shows());
     ASSERT_TRUE(rig.RunUntil([&] { return !shows() && rig.ads->IsAppOpenAdLoaded(); }, 15));
+
+    // Returning from an interstitial (its window had the focus) shows no app-open ad.
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->WillInterstitialBeShown(); }, 40));
+    rig.ads->ShowInterstitialAd();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.ads->IsShowing(AdFormat::INTERSTITIAL); }, 15));
+    EXPECT_TRUE(rig.log.Contains("App paused internally/intentionally. Show AppOpenAd cancelled"));
+    EXPECT_FALSE(shows());
+    rig.log.Clear();
 
     rig.ads->SetAppPausedInternally();
     engine::Application::NotifyFocus(false);
