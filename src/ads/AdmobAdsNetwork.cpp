@@ -197,9 +197,8 @@ int AdmobAdsNetwork::GetDP() const { return m_bannerSize == BannerSize::ADAPTIVE
 
 Services::AdSize AdmobAdsNetwork::BannerAdSize() const {
     if (m_bannerSize == BannerSize::ADAPTIVE) {
-        const engine::DeviceInfo& d = engine::Application::device();
-        const float dpi = d.dpi > 0 ? d.dpi : 420.f;
-        return Services::AdSize::AnchoredAdaptive(static_cast<int>(d.screenSize.x / (dpi / 160.f)));
+        const Screen& screen = AdScreen();
+        return Services::AdSize::AnchoredAdaptive(static_cast<int>(screen.width / (screen.dpi / 160.f)));
     }
     return AdsManager::IsTablet() ? Services::AdSize::Leaderboard() : Services::AdSize::Banner();
 }

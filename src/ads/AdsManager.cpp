@@ -343,10 +343,9 @@ void AdsManager::Log(const std::string& text, AdFormat context, bool toEngineLog
 }
 
 bool AdsManager::IsTablet() {
-    const engine::DeviceInfo& device = engine::Application::device();
-    const float d = device.dpi > 0 ? device.dpi : 420.f;
-    const float w = device.screenSize.x, h = device.screenSize.y;
-    if (w <= 0 || h <= 0) return false;
+    const AdsNetwork::Screen& screen = AdsNetwork::AdScreen();
+    const float d = screen.dpi, w = screen.width, h = screen.height;
+    if (w <= 0 || h <= 0 || d <= 0) return false;
     const float diagonal = std::sqrt((h / d) * (h / d) + (w / d) * (w / d));
     const float ratio = std::max(w, h) / std::min(w, h);
     return diagonal > 6.5f && ratio < 2.0f;

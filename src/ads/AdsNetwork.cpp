@@ -1,14 +1,13 @@
 #include "ads/AdsNetwork.h"
 
-#include "engine/Application.h"
 #include "engine/Log.h"
 
 namespace Orvanta {
 
-namespace {
-// Screens whose density the platform does not tell are taken for a typical phone's.
-constexpr float UNKNOWN_DPI = 420.f;
-}  // namespace
+AdsNetwork::Screen& AdsNetwork::AdScreen() {
+    static Screen screen;
+    return screen;
+}
 
 void AdsNetwork::ShutDown() {
     if (!m_isSDKInitialized) return;
@@ -17,10 +16,9 @@ void AdsNetwork::ShutDown() {
 }
 
 float AdsNetwork::GetBannerHeight() const {
-    const engine::DeviceInfo& device = engine::Application::device();
-    float dpi = device.dpi > 0 ? device.dpi : UNKNOWN_DPI;
-    if (device.screenSize.y <= 0) return 0;
-    return static_cast<float>(GetDP()) * (dpi / 160.f) / device.screenSize.y;
+    const Screen& screen = AdScreen();
+    if (screen.height <= 0 || screen.dpi <= 0) return 0;
+    return static_cast<float>(GetDP()) * (screen.dpi / 160.f) / screen.height;
 }
 
 bool AdsNetwork::HasFormat(AdFormat format) const {

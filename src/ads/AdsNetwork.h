@@ -47,6 +47,14 @@ public:
     // The banner's height as a fraction of the screen height.
     float GetBannerHeight() const;
 
+    // The screen ads are measured against. The game's 1080 x 1920 canvas stands for a phone's screen
+    // at 420 dots per inch, whatever the desktop window's size and density; a platform with a real
+    // phone screen (or a test) sets its own.
+    struct Screen {
+        float width = 1080, height = 1920, dpi = 420;
+    };
+    static Screen& AdScreen();
+
     virtual bool HasBannerAd() const { return false; }
     virtual bool IsBannerAdLoaded() const { return false; }
     virtual void SystemShowBanner() { NotImplemented("ShowBanner"); }

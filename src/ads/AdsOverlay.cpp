@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdsNetwork.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -33,8 +34,11 @@ const Color NAVY = Color::Hex(0x13315C);
 const Color DEEP = Color::Hex(0x0B2545);
 const Color MIST = Color::Hex(0x8DA9C4);
 
-// Banners are drawn at a phone's density: 420 dots per inch on the 1080-pixel-wide canvas.
-constexpr float CANVAS_PX_PER_DP = 420.f / 160.f;
+// Banners are drawn at the density of the screen ads are measured against (the canvas as a phone's).
+float CanvasPxPerDp() {
+    const AdsNetwork::Screen& screen = AdsNetwork::AdScreen();
+    return screen.dpi / 160.f * 1920.f / screen.height;
+}
 
 engine::Ref<AdsOverlay>& CurrentRef() {
     static engine::Ref<AdsOverlay> current;
@@ -278,7 +282,7 @@ void AdsOverlay::LayoutBanner() {
         if (b.object) world().Destroy(b.object);
         b.object = nullptr;
         const HouseAdvert& ad = AdvertFor(b.p.creative);
-        const float h = std::round(static_cast<float>(b.p.size.height) * CANVAS_PX_PER_DP) * (bannerExpanded_ ? 3.f : 1.f);
+        const float h = std::round(static_cast<float>(b.p.size.height) * CanvasPxPerDp()) * (bannerExpanded_ ? 3.f : 1.f);
         const bool top = b.p.position == Services::AdPosition::Top;
         const float y = top ? 1920 - h / 2 : h / 2;
         engine::Ref<AdsOverlay> self(this);

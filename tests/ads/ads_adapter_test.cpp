@@ -50,6 +50,33 @@ TEST(AdmobAdapter, RevenueAndUnitsByPhase) {
     EXPECT_EQ(AdmobAdsNetwork::UnitForPhase(ids, AdPhase::NO_ADS), "n");
 }
 
+TEST(AdmobAdapter, BannerSizeAndHeightByPolicyAndScreen) {
+    struct Case {
+        const char* name;
+        AdsNetwork::Screen screen;
+        AdmobAdsNetwork::BannerSize policy;
+        int width, height, dp;
+    };
+    const Case cases[] = {
+        {"phone, standard", {1080, 1920, 420}, AdmobAdsNetwork::BannerSize::STANDARD, 320, 50, 50},
+        {"tablet, standard", {1536, 2048, 264}, AdmobAdsNetwork::BannerSize::STANDARD, 728, 90, 90},
+        {"phone, adaptive", {1080, 1920, 420}, AdmobAdsNetwork::BannerSize::ADAPTIVE, 411, 68, 90},
+    };
+    Rig rig;
+    const AdsNetwork::Screen saved = AdsNetwork::AdScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsNetwork::AdScreen() = c.screen;
+        rig.admob->m_bannerSize = c.policy;
+        Services::AdSize size = rig.admob->BannerAdSize();
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+        EXPECT_FLOAT_EQ(rig.admob->GetBannerHeight(), static_cast<float>(c.dp) * c.screen.dpi / 160.f / c.screen.height);
+    }
+    AdsNetwork::AdScreen() = saved;
+    EXPECT_FALSE(AdsManager::IsTablet());  // the canvas as a phone
+}
+
 TEST(AdmobAdapter, TestUnitsComeFromTheSettingsFileWithTheBuiltInValues) {
     Rig rig;
     rig.engine.StepFrames(1);

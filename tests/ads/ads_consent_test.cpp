@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "AdsRig.h"
+#include "ads/AdsSetup.h"
+#include "analytics/FirebaseManager.h"
 #include "engine/Input.h"
 
 namespace {
@@ -57,6 +59,23 @@ TEST(ConsentGate, EachAnswerLeadsToItsOutcome) {
         }
         ConsentService::OnAnswered().Unsubscribe(id);
     }
+}
+
+TEST(ConsentGate, TheAnswerReachesTheAnalyticsConsent) {
+    RigSetup s;
+    s.region = ConsentRegion::InsideGdprArea;
+    Rig rig(s);
+    AdsSetup::FollowConsentInAnalytics();
+    rig.engine.StepFrames(5);
+    ASSERT_TRUE(ConsentService::IsFormShowing());
+    ConsentService::Answer(ConsentAnswer::Accepted);
+    AnalyticsConsent accepted = FirebaseManager::StoredConsent();
+    EXPECT_TRUE(accepted.analyticsStorage && accepted.adStorage && accepted.adUserData && accepted.adPersonalization);
+    // Asked again from the privacy options, the player changes their mind.
+    rig.ads->ShowConsentForm();
+    rig.engine.StepFrames(3);
+    ConsentService::Answer(ConsentAnswer::Rejected);
+    EXPECT_EQ(FirebaseManager::StoredConsent(), AnalyticsConsent{});
 }
 
 TEST(ConsentGate, StoredAnswerIsNotAskedAgainAndTheWaitEnds) {
