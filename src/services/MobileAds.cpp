@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "services/Reachability.h"
 
 namespace Orvanta::Services {
 
@@ -80,7 +81,9 @@ const char* AdapterClassName(int roll) {
 // The answer of a load, decided when it is asked.
 std::optional<AdError> LoadOutcome(const std::string& adUnitId) {
     if (adUnitId.empty()) return AdError{1, "Invalid request: the ad unit ID is empty."};
-    if (S().offline) return AdError{2, "Network error: no connection."};
+    const std::optional<NetworkReachability> forced = Reachability::Forced();
+    if (S().offline || (forced && *forced == NetworkReachability::NotReachable))
+        return AdError{2, "Network error: no connection."};
     if (Roll() >= S().settings.fillRate) return AdError{3, "No fill."};
     return std::nullopt;
 }

@@ -199,7 +199,7 @@ public:
 
     static void SetSettings(const MobileAdsSettings& settings);
     static MobileAdsSettings Settings();
-    // Offline, every load answers with a network error.
+    // Offline (or with the device forced off the network), every load answers with a network error.
     static void SetOffline(bool offline);
 
     static void SetiOSAppPauseOnBackground(bool pause);
