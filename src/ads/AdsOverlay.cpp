@@ -229,6 +229,12 @@ bool AdsOverlay::IsCloseButtonShown() const {
     return fullScreen_ && fullScreen_->closeButton && fullScreen_->closeButton->gameObject()->activeSelf();
 }
 
+bool AdsOverlay::IsReadyToClose() const {
+    if (!IsCloseButtonShown()) return false;
+    const float elapsed = static_cast<float>(engine::Time::realtimeSinceStartup() - fullScreen_->shownAt);
+    return elapsed >= fullScreen_->p.videoSeconds;
+}
+
 void AdsOverlay::Update() {
     if (!fullScreen_) return;
     FullScreen& f = *fullScreen_;
@@ -249,8 +255,7 @@ void AdsOverlay::Update() {
 
 void AdsOverlay::CloseFullScreen() {
     if (!fullScreen_ || !IsCloseButtonShown()) return;
-    const float elapsed = static_cast<float>(engine::Time::realtimeSinceStartup() - fullScreen_->shownAt);
-    FinishFullScreen(elapsed >= fullScreen_->p.videoSeconds);
+    FinishFullScreen(IsReadyToClose());
 }
 
 void AdsOverlay::ClickFullScreen() {

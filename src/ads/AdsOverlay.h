@@ -59,6 +59,9 @@ public:
     // What is on screen (tests, the bot, the debug overlay).
     bool IsFullScreenShowing() const { return fullScreen_ != nullptr; }
     bool IsCloseButtonShown() const;
+    // The close button is there and closing now loses nothing (a rewarded video has played to its end):
+    // what a bot waits for before it presses CLOSE_BUTTON.
+    bool IsReadyToClose() const;
     bool IsConsentFormShowing() const { return consent_ != nullptr; }
     bool IsBannerVisible() const;
     bool IsBannerExpanded() const { return bannerExpanded_; }

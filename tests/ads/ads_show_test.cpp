@@ -80,7 +80,9 @@ TEST(RewardedCallback, PaysOnceAndOnlyWhenWatchedToTheEnd) {
     Ads::ShowRewarded([&] { ++paid; });
     bool otherOfferPaid = false;
     rig.ads->ShowRewarded([&] { otherOfferPaid = true; });  // another offer while this one is on screen
-    rig.Run(4.5f);  // watched to the end
+    // A bot waits until closing loses nothing, then presses the close button.
+    EXPECT_FALSE(rig.overlay->IsReadyToClose());
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.overlay->IsReadyToClose(); }, 6));
     PressClose(rig);
     PressClose(rig);  // a second press finds nothing to close
     rig.engine.StepFrames(3);
