@@ -212,8 +212,14 @@ void AdmobAdsNetwork::SystemCreateBanner() {
         return [self, callback] { OnMain(self, [callback](AdmobAdsNetwork&) { Report(callback, Info()); }); };
     };
     m_bannerAd->OnBannerAdLoaded = relay(&AdsManager::BannerOnLoadedEvent);
-    m_bannerAd->OnBannerAdLoadFailed = [self](const AdError& e) {
-        OnMain(self, [e](AdmobAdsNetwork&) { Report(&AdsManager::BannerOnLoadFailedEvent, Info(std::nullopt, e.message)); });
+    std::weak_ptr<Services::BannerView> failed = m_bannerAd;
+    m_bannerAd->OnBannerAdLoadFailed = [self, failed](const AdError& e) {
+        OnMain(self, [e, failed](AdmobAdsNetwork& a) {
+            // A view whose load failed would read as a loaded banner for ever, and the next ShowBanner
+            // would never ask again: it goes, so that the next ShowBanner requests a new one.
+            if (a.m_bannerAd && a.m_bannerAd == failed.lock()) a.SystemDestroyBanner();
+            Report(&AdsManager::BannerOnLoadFailedEvent, Info(std::nullopt, e.message));
+        });
     };
     m_bannerAd->OnAdImpressionRecorded = relay(&AdsManager::BannerOnImpressionRecordedEvent);
     m_bannerAd->OnAdClicked = relay(&AdsManager::BannerOnClickedEvent);

@@ -77,6 +77,26 @@ TEST(AdRequests, NoAdsPhaseRequestsRewardedButNoInterstitialOrAppOpen) {
     EXPECT_TRUE(highBanner);
 }
 
+TEST(AdRequests, AFailedBannerIsAskedForAgainAtTheNextShowBanner) {
+    RigSetup s;
+    s.sdk.fillRate = 0;
+    Rig rig(s);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInitialized(); }));
+    int failures = 0;
+    auto id = AdsManager::OnBannerFailedToLoad.Subscribe([&] { ++failures; });
+    rig.ads->ShowBanner(false);
+    ASSERT_TRUE(rig.RunUntil([&] { return failures == 1; }, 10));
+    rig.Run(6);
+    EXPECT_EQ(rig.Loads(Services::MobileAdKind::Banner), 1);  // nothing until the next ShowBanner
+    MobileAdsSettings filled = MobileAds::Settings();
+    filled.fillRate = 1;
+    MobileAds::SetSettings(filled);
+    rig.ads->ShowBanner(false);
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.ads->IsBannerShowing(); }, 10));
+    EXPECT_EQ(rig.Loads(Services::MobileAdKind::Banner), 2);
+    AdsManager::OnBannerFailedToLoad.Unsubscribe(id);
+}
+
 TEST(AdRequests, OfflineOrFailingNetworkLeavesEveryShowDeclining) {
     RigSetup s;
     s.online = false;
