@@ -2,6 +2,8 @@
 // cross from the SDK's thread to the main one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "AdsRig.h"
@@ -165,6 +167,22 @@ TEST(AdsOptionsText, KeysValuesAndMistakes) {
     ASSERT_TRUE(defaults);
     EXPECT_FLOAT_EQ(defaults->sdk.fillRate, 1.f);
     EXPECT_EQ(defaults->region, ConsentRegion::InsideGdprArea);
+    // A settings file: items on lines, comments after '#'; the command line's items come after and win.
+    const std::string path = ::testing::TempDir() + "/kelvast_ads_options.txt";
+    {
+        std::ofstream f(path);
+        f << "# slow and sparse\nfill=0.5, latency=3\n\nregion=other  # no consent form\n";
+    }
+    std::optional<std::string> fileText = AdsOptions::ReadFile(path, nullptr);
+    ASSERT_TRUE(fileText);
+    auto merged = AdsOptions::Parse(*fileText + ",latency=1", nullptr);
+    ASSERT_TRUE(merged);
+    EXPECT_FLOAT_EQ(merged->sdk.fillRate, 0.5f);
+    EXPECT_FLOAT_EQ(merged->sdk.latencySeconds, 1.f);
+    EXPECT_EQ(merged->region, ConsentRegion::OutsideGdprArea);
+    std::remove(path.c_str());
+    EXPECT_FALSE(AdsOptions::ReadFile(path, nullptr));
+
     for (const char* bad : {"fill=2", "fill=-0.1", "latency=soon", "speed=3", "region=mars", "fill", "debugger=yes"}) {
         std::string why;
         EXPECT_FALSE(AdsOptions::Parse(bad, &why)) << bad;
