@@ -147,10 +147,8 @@ void AdsOverlay::OnDestroy() {
         fullScreen_.reset();
         if (done) done(false);
     }
-    if (consentAnswer_) {
-        auto answer = std::move(consentAnswer_);
-        answer(Services::ConsentAnswer::Closed);
-    }
+    // A form still up simply goes: the player answered nothing (the intro's wait has its time-out).
+    consentAnswer_ = nullptr;
 }
 
 void AdsOverlay::Duck(bool on) {
