@@ -352,18 +352,21 @@ bool AdsManager::IsTablet() {
 }
 
 void AdsManager::ShowDebugger() {
-    if (m_debuggerObject) {
-        m_debuggerObject->SetActive(true);
+    if (engine::GameObject* overlay = m_debuggerObject.Get()) {
+        overlay->SetActive(true);
         return;
     }
     m_debuggerObject = AdsDebugger::Create(world(), this);
 }
 
 void AdsManager::HideDebugger() {
-    if (m_debuggerObject) m_debuggerObject->SetActive(false);
+    if (engine::GameObject* overlay = m_debuggerObject.Get()) overlay->SetActive(false);
 }
 
-bool AdsManager::isDebuggerActive() const { return m_debuggerObject && m_debuggerObject->activeSelf(); }
+bool AdsManager::isDebuggerActive() const {
+    engine::GameObject* overlay = m_debuggerObject.Get();
+    return overlay && overlay->activeSelf();
+}
 
 void AdsManager::ForceANR(engine::Button* button) {
     if (button) button->SetInteractable(false);

@@ -33,6 +33,7 @@
 #include "ads/AdsNetwork.h"
 #include "ads/AdsTypes.h"
 #include "engine/Event.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
 #include "framework/NetworkSystem.h"
 
@@ -328,7 +329,7 @@ private:
     std::array<float, AD_FORMAT_COUNT> m_lastTimeAdRequested{};
     std::optional<LocationInfo> m_locationInfo;
     std::deque<AdFormat> ad_request_queue;
-    engine::GameObject* m_debuggerObject = nullptr;
+    engine::Ref<engine::GameObject> m_debuggerObject;
     bool m_allowToShowConsentForm = false;
     std::array<AdsNetworkType, AD_FORMAT_COUNT> m_networkTypes{};
     bool m_hasLowMemoryWarning = false;

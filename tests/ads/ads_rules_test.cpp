@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AdsRig.h"
+#include "ads/AdsDebugger.h"
 
 namespace {
 
@@ -58,6 +59,26 @@ TEST(LowMemory, ReportedOnceWithTheDeviceFacts) {
     EXPECT_EQ(sent[0].second[0].TextValue(), "2");
     EXPECT_EQ(sent[0].second[1].TextValue(), engine::Application::device().model);
     EXPECT_EQ(sent[0].second[2].TextValue(), "none");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugOverlay, ShowsTheManagersLinesByFormatAndHides) {
+    adsrig::Rig rig;
+    rig.ads->ShowDebugger();
+    ASSERT_TRUE(rig.ads->isDebuggerActive());
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdLoaded(); }));
+    auto* overlay = rig.engine.world().FindObjectOfType<Orvanta::AdsDebugger>();
+    ASSERT_NE(overlay, nullptr);
+    bool rewardedLine = false;
+    for (auto& [text, context] : overlay->lines())
+        rewardedLine |= context == Orvanta::AdFormat::REWARDED && text.find("[Rewarded.OnLoadedEvent]") == 0;
+    EXPECT_TRUE(rewardedLine);
+    EXPECT_LE(overlay->lines().size(), Orvanta::AdsDebugger::MAX_LINES);
+    rig.ads->HideDebugger();
+    EXPECT_FALSE(rig.ads->isDebuggerActive());
 }
 
 }  // namespace
