@@ -50,8 +50,6 @@ public:
     // The analytics journal's file name in the data directory ("analytics.jsonl"); empty switches
     // both back ends' journals off.
     static void SetLogFileName(const std::string& name);
-
-    int ExecutionOrder() const override { return -100; }
 };
 
 }  // namespace Orvanta

@@ -13,7 +13,7 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    std::deque<std::string> events;  // the last kKeptForTests, for tests
+    std::deque<std::pair<std::string, std::vector<AnalyticsParameter>>> events;  // the last kKeptForTests, for tests
     std::vector<std::pair<ConsentType, ConsentStatus>> consent;
     int checks = 0;
     uint64_t generation = 0;
@@ -37,10 +37,10 @@ std::string TextOf(const AnalyticsParameter& p) {
     return std::to_string(std::get<int64_t>(p.value));
 }
 
-void Remember(std::string line) {
-    std::lock_guard lock(S().mutex);
-    if (S().events.size() >= kKeptForTests) S().events.pop_front();
-    S().events.push_back(std::move(line));
+std::string Line(const std::pair<std::string, std::vector<AnalyticsParameter>>& e) {
+    std::string line = e.first;
+    for (const auto& p : e.second) line += " " + p.name + "=" + TextOf(p);
+    return line;
 }
 
 }  // namespace
@@ -92,9 +92,11 @@ void AnalyticsBackend::CheckAndFixDependenciesAsync(std::function<void(Dependenc
 }
 
 void AnalyticsBackend::LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters) {
-    std::string line = name;
-    for (const auto& p : parameters) line += " " + p.name + "=" + TextOf(p);
-    Remember(std::move(line));
+    {
+        std::lock_guard lock(S().mutex);
+        if (S().events.size() >= kKeptForTests) S().events.pop_front();
+        S().events.emplace_back(name, parameters);
+    }
     journal().Append({"event", name, std::move(parameters), std::chrono::system_clock::now(), {}});
 }
 
@@ -113,7 +115,9 @@ void AnalyticsBackend::SetConsent(ConsentType type, ConsentStatus status) {
 
 std::vector<std::string> AnalyticsBackend::ReceivedEvents() {
     std::lock_guard lock(S().mutex);
-    return {S().events.begin(), S().events.end()};
+    std::vector<std::string> out;
+    for (const auto& e : S().events) out.push_back(Line(e));
+    return out;
 }
 
 std::vector<std::pair<ConsentType, ConsentStatus>> AnalyticsBackend::ConsentCalls() {

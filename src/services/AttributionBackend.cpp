@@ -14,7 +14,7 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    std::deque<std::string> events;  // the last kKeptForTests, for tests
+    std::deque<std::pair<std::string, std::vector<JournalField>>> events;  // the last 1000, for tests
     std::map<std::string, std::string> properties;
     int tokens = 0;
     std::string lastToken;
@@ -67,12 +67,10 @@ std::string AttributionBackend::GlobalProperty(const std::string& key) {
 void AttributionBackend::Event(const std::string& name) { Event(name, {}); }
 
 void AttributionBackend::Event(const std::string& name, std::vector<JournalField> attributes) {
-    std::string line = name;
-    for (const auto& a : attributes) line += " " + a.name + "=" + TextOf(a);
     {
         std::lock_guard lock(S().mutex);
         if (S().events.size() >= 1000) S().events.pop_front();
-        S().events.push_back(std::move(line));
+        S().events.emplace_back(name, attributes);
     }
     journal().Append({"event", name, std::move(attributes), std::chrono::system_clock::now(), {}});
 }
@@ -88,7 +86,13 @@ void AttributionBackend::RegisterUninstallToken(const std::string& token) {
 
 std::vector<std::string> AttributionBackend::ReceivedEvents() {
     std::lock_guard lock(S().mutex);
-    return {S().events.begin(), S().events.end()};
+    std::vector<std::string> out;
+    for (const auto& [name, attributes] : S().events) {
+        std::string line = name;
+        for (const auto& a : attributes) line += " " + a.name + "=" + TextOf(a);
+        out.push_back(std::move(line));
+    }
+    return out;
 }
 
 int AttributionBackend::TokensRegistered() {

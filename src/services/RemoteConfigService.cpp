@@ -20,6 +20,7 @@ namespace Orvanta::Services {
 namespace {
 
 constexpr int kDefaultDelayMs = 20;
+constexpr int kCancelPollMs = 50;
 
 struct State {
     std::mutex mutex;
@@ -27,6 +28,7 @@ struct State {
     std::string address;  // empty: the memory server
     std::string cacheDir;
     bool hasFetched = false;
+    bool hasServer = false;  // values or an address were given; without, a fetch changes nothing
     bool offline = false;
     bool failNext = false;
     int delayMs = kDefaultDelayMs;
@@ -104,12 +106,38 @@ std::optional<FetchOutcome> HttpFetch(const std::string& url, int timeoutMs, uin
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "kelvast/0.1");
-    const CURLcode res = curl_easy_perform(curl);
+    // Driven through a multi handle that is polled at most kCancelPollMs at a time, so that a reset or
+    // the end of the run cancels even a transfer that receives nothing.
+    CURLcode res = CURLE_OK;
+    bool cancelled = false;
+    CURLM* multi = curl_multi_init();
+    if (!multi) {
+        curl_easy_cleanup(curl);
+        return Failure(FetchFailureReason::Error, "the HTTP client could not start");
+    }
+    curl_multi_add_handle(multi, curl);
+    for (int running = 1; running > 0;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            res = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) break;
+        if (Threads().Stopping() || !CurrentGeneration(generation)) {
+            cancelled = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kCancelPollMs, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        if (m->msg == CURLMSG_DONE) res = m->data.result;
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_multi_remove_handle(multi, curl);
     curl_easy_cleanup(curl);
+    curl_multi_cleanup(multi);
 
-    if (res == CURLE_ABORTED_BY_CALLBACK) return std::nullopt;
+    if (cancelled || res == CURLE_ABORTED_BY_CALLBACK) return std::nullopt;
     if (res == CURLE_OPERATION_TIMEDOUT)
         return Failure(FetchFailureReason::Error, "timed out after " + std::to_string(timeoutMs) + " ms", true);
     if (t.tooLarge) return Failure(FetchFailureReason::Invalid, "answer larger than 1 MiB");
@@ -200,14 +228,21 @@ void RemoteConfigService::SetServerValues(std::map<std::string, std::string> val
     std::lock_guard lock(S().mutex);
     S().server = std::move(values);
     S().address.clear();
+    S().hasServer = true;
 }
 
-void RemoteConfigService::ClearServer() { SetServerValues({}); }
+void RemoteConfigService::ClearServer() {
+    std::lock_guard lock(S().mutex);
+    S().server.clear();
+    S().address.clear();
+    S().hasServer = false;
+}
 
 void RemoteConfigService::SetServerAddress(const std::string& url) {
     std::lock_guard lock(S().mutex);
     S().address = url;
     S().server.clear();
+    S().hasServer = true;
 }
 
 void RemoteConfigService::SetCacheDirectory(const std::string& dir) {
@@ -241,13 +276,14 @@ void RemoteConfigService::FetchAsync(std::function<void(const FetchOutcome&)> ca
     std::string address, cacheDir;
     std::map<std::string, std::string> server;
     int delayMs, timeoutMs;
-    bool offline, failFault = false;
+    bool offline, failFault = false, noServer;
     {
         std::lock_guard lock(S().mutex);
         generation = S().generation;
         address = S().address;
         server = S().server;
         cacheDir = S().cacheDir;
+        noServer = !S().hasServer;
         delayMs = static_cast<int>(ServiceFaults::AnswerDelay(std::chrono::milliseconds(S().delayMs)).count());
         timeoutMs = S().timeoutMs;
         offline = S().offline || Reachability::Current() == NetworkReachability::NotReachable;
@@ -275,6 +311,16 @@ void RemoteConfigService::FetchAsync(std::function<void(const FetchOutcome&)> ca
             else {
                 values = server;
                 outcome = FetchOutcome{LastFetchStatus::Success, FetchFailureReason::Error, {}, false};
+            }
+            if (outcome->ok() && noServer) {
+                // Nothing configured to fetch from: the kept values stay as they are.
+                std::lock_guard lock(S().mutex);
+                if (generation != S().generation) return;
+                S().lastStatus = LastFetchStatus::Success;
+                engine::MainThread::Post([callback, generation, o = *outcome] {
+                    if (CurrentGeneration(generation) && callback) callback(o);
+                });
+                return;
             }
         } else {
             if (delayMs > kDefaultDelayMs && !Threads().SleepFor(std::chrono::milliseconds(delayMs))) return;
@@ -320,7 +366,9 @@ void RemoteConfigService::FetchAndActivateAsync(std::function<void(const FetchOu
 void RemoteConfigService::FetchAndActivateNow() {
     {
         std::lock_guard lock(S().mutex);
-        if (S().offline || !S().address.empty() || Reachability::Current() == NetworkReachability::NotReachable) return;
+        if (!S().hasServer || S().offline || !S().address.empty() ||
+            Reachability::Current() == NetworkReachability::NotReachable)
+            return;
         S().fetched = S().active = S().server;
         S().hasFetched = true;
         S().lastStatus = LastFetchStatus::Success;
@@ -390,7 +438,7 @@ void RemoteConfigService::Reset() {
     s.active.clear();
     s.address.clear();
     s.cacheDir.clear();
-    s.hasFetched = s.offline = s.failNext = false;
+    s.hasFetched = s.hasServer = s.offline = s.failNext = false;
     s.delayMs = kDefaultDelayMs;
     s.timeoutMs = kDefaultFetchTimeoutMs;
     s.faultFetches = 0;

@@ -2,7 +2,8 @@
 // Stand-in for the remote-configuration back end. Its server is either a set of values in memory (read
 // from a JSON file by LoadServerFile, or given by tests) or an http/https address answering with a
 // JSON object of key to value. Values fetched from the server become readable by key once activated,
-// as with the real service; a missing file is a server that has no values.
+// as with the real service. Without any server (no values given, a missing file) a fetch succeeds and
+// changes nothing: the kept values of an earlier run stay active.
 //
 // Fetches run on a thread of their own and answer on the main thread: the address with libcurl, bounded
 // by the fetch time-out, with at most kMaxBodyBytes of answer. The last fetched values are kept in

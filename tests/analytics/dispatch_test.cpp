@@ -40,9 +40,9 @@ TEST(EventDispatch, HeldEventsAreReleasedWhenTheDependencyCheckFailsAndEventsBef
     app.Step();
     EventManager::Send("offline_event");
     EXPECT_EQ(AnalyticsBackend::ReceivedEvents(), Lines{"offline_event"}) << "not held before the start";
+    Orvanta::Services::ServiceFaults::SetNormalDelayOverride(std::chrono::milliseconds(200));
     app.Online(true);
-    app.Step(5 * 60 + 2);  // the monitor's next poll starts the service
-    ASSERT_TRUE(app.Firebase()->checkingDependencies());
+    ASSERT_TRUE(app.StepUntil([&] { return app.Firebase()->checkingDependencies(); }));  // at the monitor's next poll
     EventManager::Send("during_check");
     ASSERT_TRUE(app.StepUntil([&] { return app.Firebase()->initializationStatus() == Orvanta::InitializationStatus::FAIL; }));
     EXPECT_EQ(AnalyticsBackend::ReceivedEvents(), (Lines{"offline_event", "during_check"}));

@@ -50,6 +50,15 @@ TEST(CommandLine, GoodCommandLines) {
              EXPECT_EQ(o.windowWidth, 800);
              EXPECT_EQ(o.windowHeight, 960);
          }},
+        {{"--offline", "--services", "slow", "--remote-config=https://example.invalid/rc"}, [](auto& o) {
+             EXPECT_TRUE(o.offline);
+             EXPECT_EQ(o.services, "slow");
+             EXPECT_EQ(o.remoteConfigPath, "https://example.invalid/rc");
+         }},
+        {{"--headless"}, [](auto& o) {
+             EXPECT_FALSE(o.offline);
+             EXPECT_EQ(o.services, "ok");
+         }},
         {{"--help"}, [](auto& o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](auto& o) { EXPECT_TRUE(o.help); }},
         {{"--ads", "fill=0.5,latency=2", "--ads-file", "ads.txt"}, [](auto& o) {
@@ -86,6 +95,9 @@ TEST(CommandLine, BadCommandLinesExitWithTwo) {
         {"--scene"},
         {"--remote-config"},
         {"--headless=yes"},                 // a flag takes no value
+        {"--offline=1"},
+        {"--services", "broken"},
+        {"--services"},
         {"--window", "800"},
         {"--ads", "fill=2"},                // a share above 1
         {"--ads", "colour=red"},            // not an option of the network

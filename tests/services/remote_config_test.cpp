@@ -138,7 +138,7 @@ TEST_F(RemoteConfigServiceTest, AResetCancelsTheFetchInFlight) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto before = std::chrono::steady_clock::now();
         RemoteConfigService::Reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "the fetch is cancelled, not waited for";
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500)) << "the fetch is cancelled, not waited for";
         EXPECT_EQ(RemoteConfigService::FetchesInFlight(), 0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         engine::MainThread::RunPending();
@@ -197,6 +197,16 @@ TEST_F(RemoteConfigServiceTest, TheLastGoodValuesAreActiveAtTheNextLaunchBeforeA
     RemoteConfigService::Reset();  // the next launch
     EXPECT_FALSE(RemoteConfigService::HasActiveValues());
     RemoteConfigService::SetOffline(true);
+    RemoteConfigService::SetCacheDirectory(TempDir().string());
+    EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "kept");
+
+    RemoteConfigService::Reset();  // a launch online with no server given at all
+    RemoteConfigService::SetCacheDirectory(TempDir().string());
+    RemoteConfigService::LoadServerFile((TempDir() / "missing.json").string());
+    RemoteConfigService::FetchAndActivateNow();
+    EXPECT_TRUE(Await(true)->ok());
+    EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "kept") << "nothing to fetch from is not an empty server";
+    RemoteConfigService::Reset();
     RemoteConfigService::SetCacheDirectory(TempDir().string());
     EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "kept");
 

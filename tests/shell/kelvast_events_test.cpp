@@ -6,6 +6,8 @@
 #include "analytics/EventManager.h"
 #include "engine/DataFiles.h"
 #include "engine/Json.h"
+#include "services/AnalyticsBackend.h"
+#include "services/AttributionBackend.h"
 #include "shell/KelvastEvents.h"
 
 using namespace Kelvast;
@@ -36,6 +38,8 @@ protected:
     }
     void TearDown() override {
         EventManager::OnSent().Unsubscribe(id);
+        Orvanta::Services::AnalyticsBackend::journal().Flush();  // written off this thread: done before the folder goes
+        Orvanta::Services::AttributionBackend::journal().Flush();
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path dir;
