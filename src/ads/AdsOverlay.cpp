@@ -246,7 +246,7 @@ void AdsOverlay::Update() {
         const float share = f.p.videoSeconds > 0 ? std::min(1.f, elapsed / f.p.videoSeconds) : 1.f;
         f.progress->SetFillAmount(share);
         const int secondsLeft = static_cast<int>(std::ceil(std::max(0.f, f.p.videoSeconds - elapsed)));
-        f.status->SetText(share >= 1 ? "Reward earned! Close the ad to collect it."
+        f.status->SetText(share >= 1 ? "Reward earned! Close to collect it."
                                      : "Reward in " + std::to_string(secondsLeft) + " s");
     }
 }
