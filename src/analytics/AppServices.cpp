@@ -51,7 +51,7 @@ void AppServices::Start(const AppServicesOptions& o) {
         return;
     }
     // A file stands for what the server holds; on a desktop it is also taken as already activated
-    // (unless the device is offline), so that the first scene reads it.
+    // (unless offline is forced), so that the first scene reads it.
     std::error_code ec;
     if (std::filesystem::is_regular_file(source, ec))
         engine::Log::Info("[AppServices] remote configuration file: " + source);

@@ -286,7 +286,7 @@ void RemoteConfigService::FetchAsync(std::function<void(const FetchOutcome&)> ca
         noServer = !S().hasServer;
         delayMs = static_cast<int>(ServiceFaults::AnswerDelay(std::chrono::milliseconds(S().delayMs)).count());
         timeoutMs = S().timeoutMs;
-        offline = S().offline || Reachability::Current() == NetworkReachability::NotReachable;
+        offline = S().offline || Reachability::Forced() == NetworkReachability::NotReachable;
         if (S().failNext || ServiceFaults::Mode() == ServicesMode::Fail) {
             S().failNext = false;
             failFault = true;
@@ -367,7 +367,7 @@ void RemoteConfigService::FetchAndActivateNow() {
     {
         std::lock_guard lock(S().mutex);
         if (!S().hasServer || S().offline || !S().address.empty() ||
-            Reachability::Current() == NetworkReachability::NotReachable)
+            Reachability::Forced() == NetworkReachability::NotReachable)
             return;
         S().fetched = S().active = S().server;
         S().hasFetched = true;

@@ -14,7 +14,8 @@
 // Failures as the back end names them: an HTTP error, no connection or a time-out is "Failure" with
 // the reason "Error", HTTP 429 "Failure"/"Throttled", an answer that is not a JSON object
 // "Failure"/"Invalid". Faults (ServiceFaults, SetOffline, SetFailNextFetch, SetFetchDelayMs) reproduce
-// them without a server.
+// them without a server. Only a forced offline state (--offline, the offline fault, SetOffline) counts
+// as offline here: without a route an address simply cannot be reached, and a file needs no network.
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -68,7 +69,7 @@ public:
     static bool Activate();
     // Fetch, then activate on the main thread before the callback runs.
     static void FetchAndActivateAsync(std::function<void(const FetchOutcome&)> callback);
-    // The memory server's values, fetched and activated at once (unless the device is offline).
+    // The memory server's values, fetched and activated at once (unless offline is forced).
     static void FetchAndActivateNow();
 
     static LastFetchStatus lastFetchStatus();
