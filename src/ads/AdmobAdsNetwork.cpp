@@ -109,24 +109,10 @@ void ReadIds(const nlohmann::json& j, AdmobAdsNetwork::AdmobIds& ids) {
 
 }  // namespace
 
-AdmobAdsNetwork::AdmobIds AdmobAdsNetwork::BuiltInTestIds(bool ios) {
-    // The network's published test units (the app identifier of a test record stays empty).
-    AdmobIds ids;
-    const std::string banner = ios ? "ca-app-pub-3940256099942544/2934735716" : "ca-app-pub-3940256099942544/6300978111";
-    const std::string interstitial = ios ? "ca-app-pub-3940256099942544/4411468910" : "ca-app-pub-3940256099942544/1033173712";
-    ids.banner = {banner, banner, banner};
-    ids.interstitial = {interstitial, interstitial, interstitial};
-    ids.rewarded = ios ? "ca-app-pub-3940256099942544/1712485313" : "ca-app-pub-3940256099942544/5224354917";
-    ids.rewardedInterstitial = ios ? "ca-app-pub-3940256099942544/6978759866" : "ca-app-pub-3940256099942544/5354046379";
-    ids.appOpenAd = ios ? "ca-app-pub-3940256099942544/5575463023" : "ca-app-pub-3940256099942544/9257395921";
-    ids.native = ios ? "ca-app-pub-3940256099942544/3986624511" : "ca-app-pub-3940256099942544/2247696110";
-    return ids;
-}
-
 bool AdmobAdsNetwork::LoadIdsFromResource(const std::string& resourcePath) {
     std::optional<nlohmann::json> j = engine::Resources::LoadJson(resourcePath);
     if (!j || !j->is_object()) {
-        engine::Log::Warning("[AdmobAdsNetwork] ad units file '" + resourcePath + "' missing or unreadable: test units only");
+        engine::Log::Error("[AdmobAdsNetwork] ad units file '" + resourcePath + "' missing or unreadable: no ad unit, no ad");
         return false;
     }
     auto section = [&](const char* set, const char* platform, AdmobIds& out) {
@@ -140,11 +126,7 @@ bool AdmobAdsNetwork::LoadIdsFromResource(const std::string& resourcePath) {
     return true;
 }
 
-void AdmobAdsNetwork::Awake() {
-    m_testAdroidIDs = BuiltInTestIds(false);
-    m_testiOSIDs = BuiltInTestIds(true);
-    LoadIdsFromResource();
-}
+void AdmobAdsNetwork::Awake() { LoadIdsFromResource(); }
 
 void AdmobAdsNetwork::Update() { MobileAds::Pump(); }
 

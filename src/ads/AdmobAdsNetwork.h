@@ -6,7 +6,8 @@
 // its fields or calls the manager. Every paid impression is reported to the attribution service.
 //
 // The ad units are settings, read from the packaged "AdUnits.json" (production and test sets per
-// platform) that a release replaces; a missing or unreadable file leaves the built-in test units.
+// platform; the test sets hold the network's published test units) that a release replaces. Without
+// the file there is no ad unit: every load fails as an invalid request and no ad shows.
 #include <memory>
 #include <string>
 
@@ -39,8 +40,6 @@ public:
     AdmobIds m_testAdroidIDs;
     AdmobIds m_testiOSIDs;
 
-    // The network's published test units, the values the identifier file holds by default.
-    static AdmobIds BuiltInTestIds(bool ios);
     // Reads the identifier file into the four records; false (and the records untouched) when it is
     // missing or unreadable.
     bool LoadIdsFromResource(const std::string& resourcePath = "AdUnits");

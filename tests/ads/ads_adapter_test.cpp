@@ -79,16 +79,36 @@ TEST(AdmobAdapter, BannerSizeAndHeightByPolicyAndScreen) {
     EXPECT_FALSE(AdsManager::IsTablet());  // the canvas as a phone
 }
 
-TEST(AdmobAdapter, TestUnitsComeFromTheSettingsFileWithTheBuiltInValues) {
+TEST(AdmobAdapter, AdUnitsComeFromTheSettingsFile) {
     Rig rig;
     rig.engine.StepFrames(1);
-    const auto builtIn = AdmobAdsNetwork::BuiltInTestIds(false);
-    EXPECT_EQ(rig.admob->m_testAdroidIDs.interstitial.high, builtIn.interstitial.high);
-    EXPECT_EQ(rig.admob->m_testAdroidIDs.rewarded, builtIn.rewarded);
-    EXPECT_EQ(rig.admob->m_testAdroidIDs.appId, "");
-    EXPECT_FALSE(rig.admob->m_ids_android.banner.high.empty());
-    EXPECT_NE(rig.admob->m_ids_android.banner.high, rig.admob->m_ids_android.banner.normal);
+    const auto& test = rig.admob->m_testAdroidIDs;
+    // A test set has one unit per format, the same in every phase, and no app identifier.
+    EXPECT_EQ(test.appId, "");
+    EXPECT_FALSE(test.interstitial.normal.empty());
+    EXPECT_EQ(test.interstitial.high, test.interstitial.normal);
+    EXPECT_EQ(test.banner.medium, test.banner.normal);
+    EXPECT_FALSE(test.rewarded.empty());
+    EXPECT_NE(test.rewarded, rig.admob->m_testiOSIDs.rewarded);
+    // The production set has a unit per phase.
+    const auto& production = rig.admob->m_ids_android;
+    EXPECT_FALSE(production.banner.high.empty());
+    EXPECT_NE(production.banner.high, production.banner.normal);
+    rig.admob->SetTestIds();
+    EXPECT_EQ(rig.admob->currentIds().rewarded, test.rewarded);
+
+    AdmobAdsNetwork::AdmobIds before = rig.admob->m_ids_android;
     EXPECT_FALSE(rig.admob->LoadIdsFromResource("NoSuchAdUnits"));
+    EXPECT_EQ(rig.admob->m_ids_android.banner.high, before.banner.high);  // untouched
+}
+
+TEST(AdmobAdapter, WithoutAnAdUnitEveryLoadFailsAsAnInvalidRequest) {
+    Rig rig;
+    rig.admob->m_ids_android = {};
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInitialized(); }));
+    rig.Run(2);
+    EXPECT_FALSE(rig.ads->IsRewardedAdLoaded());
+    EXPECT_TRUE(rig.log.Contains("Error: Invalid request: the ad unit ID is empty."));
 }
 
 TEST(AdmobAdapter, SdkCallbacksComeFromAnotherThreadAndReachTheManagerOnTheMainOne) {
