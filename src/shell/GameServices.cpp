@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/AdsSetup.h"
 #include "analytics/AppServices.h"
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
@@ -100,6 +101,7 @@ void GameServices::Install(engine::World& world) {
     Orvanta::AppServices::Install(world);
     EnsureLocalization(world);
     EnsureAudio(world);
+    Orvanta::AdsSetup::InstallIfConfigured(world);
 
     MatchServices::Table table;
     table.playSound = [](const std::string& clip, float volume) {

@@ -1,6 +1,7 @@
 // The game's scenes by name.
 #include "app/Scenes.h"
 
+#include "app/scenes/AdsDemoScene.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/EndWindowViews.h"
 #include "app/scenes/FindingMatchView.h"
@@ -10,6 +11,7 @@
 #include "engine/SceneManager.h"
 
 void RegisterScenes() {
+    RegisterAdsDemoScenes();
     engine::SceneManager::Register("Demo", BuildDemoScene);
     engine::SceneManager::Register("Game", BuildGameScene);
     engine::SceneManager::Register("Match", BuildMatchScene);
