@@ -239,6 +239,22 @@ TEST_F(ScreenLayers, TheCoinShopButtonOpensTheShopOnceAndItsCloseGoesBack) {
     EXPECT_EQ(gm->ActiveLayer(), L::Game);
 }
 
+// The selection events carry the new value and come before it is stored (listeners still read the old).
+TEST_F(ScreenLayers, SelectingAnAvatarOrAShipRaisesItsEventThenStoresIt) {
+    std::vector<std::string> seen;
+    engine::Subscription avatar(gm->OnAvatarSelected, [&](int i) {
+        seen.push_back("avatar " + std::to_string(i) + " over " + std::to_string(gm->AvatarIndex()));
+    });
+    engine::Subscription ship(GameManager::OnShipSelected, [&](int i) {
+        seen.push_back("ship " + std::to_string(i) + " over " + std::to_string(gm->ShipIndex()));
+    });
+    gm->SetAvatarIndex(3);
+    gm->SetShipIndex(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"avatar 3 over 0", "ship 2 over 0"}));
+    EXPECT_EQ(DataAccess::GetCurrentAvatarID(), 3);
+    EXPECT_EQ(gm->ShipIndex(), 2);
+}
+
 TEST_F(ScreenLayers, TheControllerFillsTheScreensTableAndPutsItBack) {
     Screens::ChangeLayer(L::Game);
     EXPECT_EQ(gm->ActiveLayer(), L::Game);
