@@ -108,6 +108,8 @@ CoinShopPopup* BuildCoinShop(World& world) {
     GameObject* slot = kit::Node(world, "RewardedCoinsSlot", body, {0, top - 380}, {760, 150});
     popup->rewardedCoinsSlot = slot;
     popup->watchAdButton = kit::Button(world, "WatchAd", slot, "shop_watch_ad", {0, 0}, {760, 120}, {});
+    // The longest translations of the caption must fit on one line.
+    popup->watchAdButton->gameObject()->GetComponentsInChildren<engine::Text>(true).front()->SetFontSize(40);
     BackToPreviousLayer(popup);
     return popup;
 }
