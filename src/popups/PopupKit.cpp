@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "localization/SetText.h"
+#include "popups/AnimatedPopUp.h"
 #include "popups/PopupManager.h"
 
 namespace Orvanta {
@@ -112,6 +113,15 @@ void PopupBuilder::Finish(Popup* popup) {
 
     window_ = Node(world_, "Window", root_, {0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight});
     popup->popupObject = window_;
+    auto* animated = dynamic_cast<AnimatedPopUp*>(popup);
+    if (animated) {
+        auto* dim = Node(world_, "Background", window_, {0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight})
+                        ->AddComponent<engine::Image>();
+        dim->SetColor({0, 0, 0, 0.25f});
+        dim->SetRaycastTarget(false);  // taps go on to the stack's background
+        animated->_canvas = window_;
+        animated->_bgColor = dim;
+    }
     // A rounded panel with a light rim, drawn as two plain rectangles so that any size keeps its corners.
     body_ = Node(world_, "Panel", window_, {0, 0}, panelSize_);
     auto* rim = body_->AddComponent<engine::Image>();
@@ -121,6 +131,7 @@ void PopupBuilder::Finish(Popup* popup) {
     auto* face = Node(world_, "Face", body_, {0, 0}, {panelSize_.x - 24, panelSize_.y - 24})->AddComponent<engine::Image>();
     face->SetColor(engine::Color::Hex(0x13315C));
     face->SetCornerRadius(46);
+    if (animated) animated->_popUp = body_;
 
     const float top = panelSize_.y / 2;
     float y = top - 95;

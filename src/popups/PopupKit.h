@@ -67,8 +67,10 @@ public:
     PopupBuilder& CloseButton(std::string textCode = "button_close");
     PopupBuilder& CanCloseWithBackButton(bool on);
 
+    // An AnimatedPopUp gets its own faint background, and the panel as the part that scales.
     template <class T>
     T* Build() {
+        engine::World::BuildScope scope(world_);  // T wakes once the window is in place
         engine::GameObject* root = MakeRoot();
         T* popup = root->AddComponent<T>();
         Finish(popup);

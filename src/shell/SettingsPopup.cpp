@@ -14,6 +14,7 @@ void Show(const engine::Ref<engine::GameObject>& g, bool on) {
 }  // namespace
 
 void SettingsPopup::Awake() {
+    AnimatedPopUp::Awake();
     engine::Ref<SettingsPopup> self(this);
     if (engine::Button* b = prevLanguage.Get()) b->onClick.Subscribe([] {
             if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) loc->PrevLanguage();

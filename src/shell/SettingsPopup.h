@@ -1,8 +1,9 @@
 #pragma once
 // The settings popup: the language (arrows through the table's languages; the name shown follows the
-// language by itself) and the sound switches (all sound, and the music on its own).
+// language by itself) and the sound switches (all sound, and the music on its own). It scales in and
+// out, and waits for any other open popup to close first.
 #include "engine/Object.h"
-#include "popups/Popup.h"
+#include "popups/AnimatedPopUp.h"
 
 namespace engine {
 class Button;
@@ -10,7 +11,7 @@ class Button;
 
 namespace Kelvast {
 
-class SettingsPopup : public Orvanta::Popup {
+class SettingsPopup : public Orvanta::AnimatedPopUp {
 public:
     engine::Ref<engine::Button> prevLanguage;
     engine::Ref<engine::Button> nextLanguage;

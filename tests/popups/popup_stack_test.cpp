@@ -11,6 +11,8 @@
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "popups/AnimatedPopUp.h"
 #include "popups/ExitPopup.h"
 #include "popups/Popup.h"
 #include "popups/PopupKit.h"
@@ -177,6 +179,46 @@ TEST_F(PopupStack, APopupDestroyedWhileOpenLeavesTheStack) {
     EXPECT_EQ(BackgroundOrder(), 999);
     Back();
     EXPECT_EQ(manager->openPopupCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An animated popup waits for the stack to empty, scales in, and closes only when fully open.
+TEST_F(PopupStack, AnAnimatedPopupWaitsItsTurnAndClosesOnlyWhenFullyOpen) {
+    AnimatedPopUp* animated = nullptr;
+    {
+        engine::World::BuildScope scope(eng->world());
+        animated = PopupBuilder(eng->world(), "Animated", "button_ok").CloseButton().Build<AnimatedPopUp>();
+    }
+    Frame();
+    EXPECT_FALSE(animated->_canvas->activeSelf());
+    popups[0]->Open();
+    animated->Open();
+    animated->Open();
+    Frame();
+    EXPECT_TRUE(animated->IsWaitingToOpen());
+    EXPECT_EQ(manager->openPopupCount(), 1) << "it does not open over another popup";
+    popups[0]->Close();
+    Frame();
+    EXPECT_TRUE(manager->IsOnTop(animated));
+    EXPECT_EQ(manager->openPopupCount(), 1) << "the second Open had no extra effect";
+    EXPECT_TRUE(animated->IsInTransition());
+    animated->Close();  // ignored while it scales in
+    EXPECT_TRUE(manager->IsOnTop(animated));
+    eng->StepSeconds(animated->_showDuration + 0.1f, 1.f / 60);
+    EXPECT_TRUE(animated->IsOpen());
+    EXPECT_NEAR(animated->_popUp->transform().localScale().x, 1.f, 1e-4f);
+    EXPECT_NEAR(animated->_bgColor->color().a, animated->_targetBgAlpha, 1e-4f);
+
+    Back();  // the back key closes it like any popup
+    EXPECT_EQ(manager->openPopupCount(), 0);
+    eng->StepSeconds(animated->_hideDuration + 0.1f, 1.f / 60);
+    EXPECT_FALSE(animated->IsOpen());
+    EXPECT_FALSE(animated->_canvas->activeSelf());
+    animated->Open();
+    EXPECT_TRUE(manager->IsOnTop(animated)) << "with nothing open it opens at once";
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ TEST(CommandLine, GoodCommandLines) {
              EXPECT_FALSE(o.offline);
              EXPECT_EQ(o.services, "ok");
          }},
+        {{"--headless", "--autoplay", "20", "--seed", "7"}, [](auto& o) {
+             EXPECT_EQ(o.autoplay, 20);
+             EXPECT_EQ(o.sceneName, "Game");
+         }},
         {{"--help"}, [](auto& o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](auto& o) { EXPECT_TRUE(o.help); }},
         {{"--ads", "fill=0.5,latency=2", "--ads-file", "ads.txt"}, [](auto& o) {
@@ -105,6 +109,9 @@ TEST(CommandLine, BadCommandLinesExitWithTwo) {
         {"--window", "800x"},
         {"--window", "20x30"},
         {"--headless", "--screenshot", "x.png"},  // a screenshot needs the SDL renderer
+        {"--headless", "--autoplay", "0"},        // at least one match
+        {"--autoplay", "3"},                      // the bot plays without a window
+        {"--headless", "--autoplay", "3", "--scene", "Match"},  // the whole game only
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

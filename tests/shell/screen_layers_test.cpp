@@ -185,23 +185,23 @@ TEST_F(ScreenLayers, ClosingAPopupLayerGoesBackWithoutSwitchingObjects) {
 TEST_F(ScreenLayers, ButtonActionsFadeToTheirLayerOnlyFromWhereTheyAreOffered) {
     const struct {
         L from;
-        void (GameManager::*action)();
+        void (*action)(GameManager&);
         L expected;
     } rows[] = {
-        {L::MainMenu, &GameManager::PressButtonJustPlay, L::PreMatch},
-        {L::Game, &GameManager::PressButtonJustPlay, L::Game},
-        {L::PreMatch, &GameManager::PressClosePreMatch, L::MainMenu},
-        {L::FindingMatch, &GameManager::PressClosePreMatch, L::FindingMatch},
-        {L::PreMatch, &GameManager::PressLastPlayButton, L::Game},
-        {L::MainMenu, &GameManager::PressLastPlayButton, L::MainMenu},
-        {L::Win, &GameManager::PressHome, L::MainMenu},
-        {L::Lose, &GameManager::PressPlayAgain, L::PreMatch},
-        {L::FindingMatch, &GameManager::OpenPreMatch, L::PreMatch},
+        {L::MainMenu, [](GameManager& g) { g.PressButtonJustPlay(); }, L::PreMatch},
+        {L::Game, [](GameManager& g) { g.PressButtonJustPlay(); }, L::Game},
+        {L::PreMatch, [](GameManager& g) { g.PressClosePreMatch(); }, L::MainMenu},
+        {L::FindingMatch, [](GameManager& g) { g.PressClosePreMatch(); }, L::FindingMatch},
+        {L::PreMatch, [](GameManager& g) { g.PressLastPlayButton(); }, L::Game},
+        {L::MainMenu, [](GameManager& g) { g.PressLastPlayButton(); }, L::MainMenu},
+        {L::Win, [](GameManager& g) { g.PressHome(); }, L::MainMenu},
+        {L::Lose, [](GameManager& g) { g.PressPlayAgain(); }, L::PreMatch},
+        {L::FindingMatch, [](GameManager& g) { g.OpenPreMatch(); }, L::PreMatch},
     };
     for (const auto& row : rows) {
         gm->ChangeLayer(row.from);
         FadeAway();
-        (gm->*row.action)();
+        row.action(*gm);
         Frames(1);
         EXPECT_TRUE(fades->IsFading() || row.expected == row.from);
         FadeAway();
@@ -237,6 +237,22 @@ TEST_F(ScreenLayers, TheCoinShopButtonOpensTheShopOnceAndItsCloseGoesBack) {
     EXPECT_EQ(Orvanta::PopupManager::Instance()->openPopupCount(), 1);
     gm->coinShopPopup->Close();
     EXPECT_EQ(gm->ActiveLayer(), L::Game);
+}
+
+// The selection events carry the new value and come before it is stored (listeners still read the old).
+TEST_F(ScreenLayers, SelectingAnAvatarOrAShipRaisesItsEventThenStoresIt) {
+    std::vector<std::string> seen;
+    engine::Subscription avatar(gm->OnAvatarSelected, [&](int i) {
+        seen.push_back("avatar " + std::to_string(i) + " over " + std::to_string(gm->AvatarIndex()));
+    });
+    engine::Subscription ship(GameManager::OnShipSelected, [&](int i) {
+        seen.push_back("ship " + std::to_string(i) + " over " + std::to_string(gm->ShipIndex()));
+    });
+    gm->SetAvatarIndex(3);
+    gm->SetShipIndex(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"avatar 3 over 0", "ship 2 over 0"}));
+    EXPECT_EQ(DataAccess::GetCurrentAvatarID(), 3);
+    EXPECT_EQ(gm->ShipIndex(), 2);
 }
 
 TEST_F(ScreenLayers, TheControllerFillsTheScreensTableAndPutsItBack) {

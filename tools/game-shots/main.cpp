@@ -1,7 +1,7 @@
 // game-shots: walks the game scene through every layer and popup with taps and the back key, as a person
 // would, and writes a PNG of each:
 //
-//   game-shots [--out DIR] [--seed S]
+//   game-shots [--out DIR] [--seed S] [--language NAME]   (NAME: English, Spanish, French, German)
 //
 // 01-menu, 02-settings, 03-back-closed-settings, 04-coin-shop, 05-avatar-store, 06-ship-store,
 // 07-exit-popup (the back key with no popup open), 08-fade, 09-search, 10-placement, 11-match,
@@ -22,6 +22,8 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "localization/Localization.h"
+#include "localization/SystemLanguage.h"
 #include "popups/PopupManager.h"
 #include "shell/Game.h"
 #include "shell/GameManager.h"
@@ -73,12 +75,14 @@ struct Walk {
 int main(int argc, char** argv) {
     std::string out = ".";
     uint32_t seed = 5;
+    std::string language;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--out") out = argv[i + 1];
         else if (a == "--seed") seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (a == "--language") language = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: game-shots [--out DIR] [--seed S]\n");
+            std::fprintf(stderr, "usage: game-shots [--out DIR] [--seed S] [--language NAME]\n");
             return 2;
         }
     }
@@ -103,6 +107,15 @@ int main(int argc, char** argv) {
         RegisterScenes();
         engine::SceneManager::LoadSceneNow("Game");
         Walk w{eng, out};
+        if (!language.empty()) {
+            auto lang = Orvanta::LanguageFromName(language);
+            if (Orvanta::Localization* loc = Orvanta::Localization::Instance(); lang && loc) {
+                loc->SetLanguage(*lang);
+            } else {
+                std::fprintf(stderr, "game-shots: no language %s\n", language.c_str());
+                return 2;
+            }
+        }
         w.Seconds(1.f);
         GameManager* gm = GameManager::Instance();
         auto* popups = Orvanta::PopupManager::Instance();

@@ -119,15 +119,6 @@ CoinShopPopup* BuildCoinShop(World& world) {
 
 }  // namespace
 
-GameObject* BuildStorePlaceholder(World& world, const char* name, const char* titleCode, const char* messageCode) {
-    auto* popup = Orvanta::PopupBuilder(world, name, titleCode, {900, 640})
-                      .Message(messageCode, 220, 44)
-                      .CloseButton()
-                      .Build<Orvanta::Popup>();
-    BackToPreviousLayer(popup);
-    return popup->gameObject();
-}
-
 ShellPopups BuildShellPopups(World& world, GameManager& manager) {
     World::BuildScope scope(world);
     ShellPopups out;

@@ -16,6 +16,3 @@ struct ShellPopups {
 
 ShellPopups BuildShellPopups(engine::World& world, Kelvast::GameManager& manager);
 
-// The stores, until they exist: a popup that says the store comes later.
-engine::GameObject* BuildStorePlaceholder(engine::World& world, const char* name, const char* titleCode,
-                                          const char* messageCode);
