@@ -1,5 +1,6 @@
 #include "app/scenes/Autoplay.h"
 
+#include "ads/AdsOverlay.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -57,8 +58,9 @@ AutoplayBot::AutoplayBot(uint32_t seed) : rng_(seed) {
 
 AutoplayBot::~AutoplayBot() = default;
 
-void AutoplayBot::Tap(GameObject* target, const char* what) {
-    const engine::Vec2 at = ScreenCentreOf(target);
+void AutoplayBot::Tap(GameObject* target, const char* what) { TapAt(ScreenCentreOf(target), what); }
+
+void AutoplayBot::TapAt(engine::Vec2 at, const char* what) {
     engine::Input::PushPointerDown(0, at);
     engine::Input::PushPointerUp(0, at);
     ++stats_.taps;
@@ -81,6 +83,7 @@ void AutoplayBot::Tick(engine::World&) {
         --cooldown_;
         return;
     }
+    if (HandleAds()) return;
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     if (Fades* fades = gm->_Fades.Get(); fades && fades->IsFading()) return;
@@ -113,6 +116,25 @@ void AutoplayBot::Tick(engine::World&) {
         }
         default: break;  // the search runs by itself
     }
+}
+
+bool AutoplayBot::HandleAds() {
+    using Orvanta::AdsOverlay;
+    AdsOverlay* ads = AdsOverlay::Current();
+    if (!ads) return false;
+    if (ads->IsConsentFormShowing()) {
+        const bool accept = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+        TapAt(accept ? AdsOverlay::CONSENT_ACCEPT : AdsOverlay::CONSENT_REJECT, accept ? "consent" : "do not consent");
+        return true;
+    }
+    if (!ads->IsFullScreenShowing()) return false;
+    // Mostly watched through; now and then a player closes as soon as the close button is there, which
+    // pays nothing for a rewarded ad.
+    if (ads->IsReadyToClose() || (ads->IsCloseButtonShown() && std::uniform_int_distribution<int>(0, 7)(rng_) == 0)) {
+        TapAt(AdsOverlay::CLOSE_BUTTON, "close the ad");
+        ++stats_.adsClosed;
+    }
+    return true;  // while a full-screen ad is up nothing else can be touched
 }
 
 void AutoplayBot::PlayTurn() {

@@ -1,8 +1,10 @@
 #pragma once
 // A bot that plays the game scene through the same input as a player: it taps the menu's play buttons,
 // waits out the search, presses ready on the placement screen, taps squares of the enemy board on its
-// turns, and on the result window chooses play again or home at random. Every press is a pointer down
-// and up at the screen position of what it presses, pushed into the engine's input like a touch.
+// turns, and on the result window chooses play again or home at random. Ads and the consent form are
+// answered the same way: the form at random, a full-screen ad closed once closing loses nothing (now and
+// then as soon as its close button shows). Every press is a pointer down and up at the screen position
+// of what it presses, pushed into the engine's input like a touch.
 //
 // Its choices come from its own generator (seeded), so the game's own random draws are the same as
 // with a player who made the same presses; with the same seed a run repeats exactly.
@@ -31,6 +33,7 @@ struct AutoplayStats {
     int homes = 0;        // result windows left for the menu
     int playAgains = 0;   // result windows left for another match
     int taps = 0;
+    int adsClosed = 0;    // full-screen ads the bot closed
     int64_t frames = 0;
 };
 
@@ -49,6 +52,9 @@ public:
 
 private:
     void Tap(engine::GameObject* target, const char* what);
+    void TapAt(engine::Vec2 at, const char* what);
+    // An ad or the consent form on screen: the bot answers it as a player would. True when it did.
+    bool HandleAds();
     bool TapButton(engine::GameObject* root, const char* name);
     void PlayTurn();
     Kelvast::Kelvast_Layer seenLayer_ = Kelvast::Kelvast_Layer::NONE;
