@@ -8,11 +8,24 @@ namespace Kelvast {
 
 std::string TutorialStepAnimation::StepText() const { return MatchServices::GetText(_textCode); }
 
+void TutorialStepAnimation::OnEnable() {
+    if (introPending_) PlayIntro();
+}
+
 void TutorialStepAnimation::LaunchIntroSequence() {
     // Shown again while it is up (a new match at the same step): it stays as it is.
     if (_TutorialStepIsOn && !exiting_) return;
     _TutorialStepIsOn = true;
     exiting_ = false;
+    if (isActiveAndEnabled()) {
+        PlayIntro();
+    } else {
+        introPending_ = true;
+    }
+}
+
+void TutorialStepAnimation::PlayIntro() {
+    introPending_ = false;
     IntroSequence.Kill();
     IntroSequence = engine::Sequence::Create(this);
     if (engine::VisualGroup* veil = _Velo.Get()) {
@@ -50,6 +63,7 @@ void TutorialStepAnimation::LaunchIntroSequence() {
 void TutorialStepAnimation::LaunchExitSequence() {
     if (!_TutorialStepIsOn || exiting_) return;
     exiting_ = true;
+    introPending_ = false;
     // The progress moves on now, before anything is animated: the shot or power-up that ended the step
     // is followed by the rules of the next one.
     DataAccess::SetNextTutorialProgress();

@@ -11,6 +11,8 @@
 //           object hidden at the end
 //
 // Every part is optional: a headless step (tests, the bot's checks) has no pictures and still advances.
+// An intro asked for while the step is not in the scene (the match layer still hidden at the scene's
+// start) plays when the step is enabled.
 #include <string>
 
 #include "engine/Component.h"
@@ -51,12 +53,17 @@ public:
     // The step's text in the current language.
     std::string StepText() const;
 
+protected:
+    void OnEnable() override;
+
 private:
     engine::Routine Exit();
+    void PlayIntro();
 
     float captainRestY_ = 0;
     bool restTaken_ = false;
     bool exiting_ = false;
+    bool introPending_ = false;
 };
 
 }  // namespace Kelvast

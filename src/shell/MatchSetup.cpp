@@ -85,9 +85,12 @@ MatchObjects MatchSetup::Build(engine::World& world) {
 TutorialObjects MatchSetup::AddTutorial(engine::World& world, const MatchObjects& m) {
     TutorialObjects t;
     engine::World::BuildScope scope(world);
-    engine::GameObject* root = world.CreateUI("Tutorial", m.matchRoot.Get());
-    auto* tutorial = root->AddComponent<Tutorial>();
+    // The tutorial itself is a root object: it must be there from the scene's start, when the layer
+    // controller asks whether the tutorial runs. Its overlays go with the match layer.
+    auto* tutorial = world.Create("Tutorial")->AddComponent<Tutorial>();
     t.tutorial = tutorial;
+    engine::GameObject* root = world.CreateUI("TutorialSteps", m.matchRoot.Get());
+    t.overlay = root;
     engine::Ref<engine::GameObject>* fields[] = {&tutorial->_Tutorial_Step_0, &tutorial->_Tutorial_Step_1,
                                                   &tutorial->_Tutorial_Step_2, &tutorial->_Tutorial_Step_3};
     static const char* const TEXTS[] = {"tutorial_step_0", "tutorial_step_1", "tutorial_step_2", "tutorial_step_3"};

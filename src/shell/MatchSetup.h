@@ -12,8 +12,9 @@
 //
 // AddTutorial adds the tutorial to such a graph (the game scene has it; the match screen alone, the
 // simulator and most tests do not, and play normal matches whatever the stored progress says):
+//   Tutorial (root, Tutorial)         there from the scene's start, whether or not a match runs
 //   Match
-//     Tutorial (Tutorial)
+//     TutorialSteps                   the overlays, shown and hidden with the match layer
 //       Step0 .. Step3 (TutorialStepAnimation, text "tutorial_step_<k>")
 //         Veil (VisualGroup), Captain, Bubble -> Text
 #include <array>
@@ -53,6 +54,7 @@ struct MatchObjects {
 
 struct TutorialObjects {
     engine::Ref<Tutorial> tutorial;
+    engine::Ref<engine::GameObject> overlay;  // TutorialSteps
     std::array<engine::Ref<TutorialStepAnimation>, 4> steps;
 };
 

@@ -5,6 +5,7 @@
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/MenuScreen.h"
 #include "app/scenes/PlacementScene.h"
+#include "app/scenes/TutorialView.h"
 #include "data/DataAccess.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -97,6 +98,7 @@ void BuildGameScene(World& world) {
         if (GameManager* gm = GameManager::Instance()) gm->PressHome();
     };
     MatchObjects m = BuildMatchScreen(world, {}, home);
+    BuildTutorial(world, m);  // the first launches open on the tutorial match
     GameManager* gm = m.gameManager.Get();
     BuildPlacementLayer(world, m, [] {
         if (GameManager* g = GameManager::Instance()) g->PressClosePreMatch();
