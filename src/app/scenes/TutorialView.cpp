@@ -109,7 +109,7 @@ void DressCaptain(TutorialStepAnimation& step, Vec2 captainAt) {
     GameObject* label = text->gameObject();
     label->transform().SetPivot({0.06f, 0.03f});
     label->transform().SetLocalPosition({48, 70, 0});
-    label->transform().SetSizeDelta({600, 210});
+    label->transform().SetSizeDelta({580, 210});
     text->SetFontSize(40);
     text->SetBold(true);
     text->SetWrap(true);
