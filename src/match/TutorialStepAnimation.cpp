@@ -3,13 +3,32 @@
 #include "data/DataAccess.h"
 #include "data/MatchServices.h"
 #include "engine/GameObject.h"
+#include "localization/Localization.h"
 
 namespace Kelvast {
 
 std::string TutorialStepAnimation::StepText() const { return MatchServices::GetText(_textCode); }
 
 void TutorialStepAnimation::OnEnable() {
+    if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) {
+        language_ = engine::Ref<engine::Object>(loc);
+        languageSubscription_ = loc->OnChangeLanguage.Subscribe([this] { OnLanguageChanged(); });
+    }
     if (introPending_) PlayIntro();
+}
+
+void TutorialStepAnimation::OnDisable() {
+    // The manager may have gone first (end of the run): then there is nothing to leave.
+    if (auto* loc = dynamic_cast<Orvanta::Localization*>(language_.Get()); loc && languageSubscription_ != 0)
+        loc->OnChangeLanguage.Unsubscribe(languageSubscription_);
+    language_.Reset();
+    languageSubscription_ = 0;
+}
+
+void TutorialStepAnimation::OnLanguageChanged() {
+    if (!_TutorialStepIsOn || exiting_) return;
+    IntroSequence.Complete();  // a text half typed in shows whole
+    if (engine::Text* text = _Text.Get()) text->SetText(StepText());
 }
 
 void TutorialStepAnimation::LaunchIntroSequence() {

@@ -11,8 +11,10 @@
 //           object hidden at the end
 //
 // Every part is optional: a headless step (tests, the bot's checks) has no pictures and still advances.
+// The bubble follows a change of language: the text is shown whole in the new language.
 // An intro asked for while the step is not in the scene (the match layer still hidden at the scene's
 // start) plays when the step is enabled.
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
@@ -46,7 +48,7 @@ public:
     // State.
     bool _TutorialStepIsOn = false;
     engine::Sequence IntroSequence;
-    engine::RoutineHandle ExitSequence;
+    engine::RoutineHandle ExitSequence;  // the exit while it runs
 
     void LaunchIntroSequence();
     void LaunchExitSequence();
@@ -55,15 +57,19 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     engine::Routine Exit();
     void PlayIntro();
+    void OnLanguageChanged();
 
     float captainRestY_ = 0;
     bool restTaken_ = false;
     bool exiting_ = false;
     bool introPending_ = false;
+    engine::Ref<engine::Object> language_;  // the Localization listened to
+    uint64_t languageSubscription_ = 0;
 };
 
 }  // namespace Kelvast

@@ -6,6 +6,7 @@
 #include "MatchTestWorld.h"
 #include "engine/EventSystem.h"
 #include "engine/ui/Canvas.h"
+#include "localization/Localization.h"
 #include "match/PowerUp.h"
 #include "match/Tutorial.h"
 #include "match/TutorialStepAnimation.h"
@@ -250,4 +251,23 @@ TEST_F(TutorialMatch, TheWholeGameAgreesWhetherTheTutorialRunsBeforeAndAfterTheL
     eng->world().DestroyImmediate(tutorial.tutorial->gameObject());
     EXPECT_FALSE(DataAccess::IsInTutorial());
     EXPECT_EQ(MatchServices::TutorialCachedStep(), -1);
+}
+
+TEST_F(TutorialMatch, TheBubbleFollowsAChangeOfLanguageWithTheWholeText) {
+    Orvanta::Localization* loc = nullptr;
+    {
+        engine::World::BuildScope scope(eng->world());
+        loc = eng->world().Create("Localization")->AddComponent<Orvanta::Localization>();
+    }
+    loc->SetLanguage(Orvanta::SystemLanguage::English);
+    WithTutorial();
+    StartAt(0);
+    TutorialStepAnimation& step = *tutorial.steps[0];
+    ASSERT_TRUE(step._TutorialStepIsOn);
+    StepSeconds(1.f);
+    ASSERT_LT(step._Text->text().size(), loc->GetText("tutorial_step_0").size()) << "still typing";
+    loc->SetLanguage(Orvanta::SystemLanguage::Spanish);
+    EXPECT_EQ(step._Text->text(), loc->GetText(Orvanta::SystemLanguage::Spanish, "tutorial_step_0"));
+    StepSeconds(2.f);
+    EXPECT_EQ(step._Text->text(), loc->GetText(Orvanta::SystemLanguage::Spanish, "tutorial_step_0"));
 }
