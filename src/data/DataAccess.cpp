@@ -268,7 +268,7 @@ bool DataAccess::IsInTutorial() { return TutorialAvailable() && GetTutorialProgr
 
 namespace {
 bool& TutorialAvailableFlag() {
-    static bool available = true;
+    static bool available = false;
     return available;
 }
 }  // namespace
@@ -287,7 +287,7 @@ AttackType DataAccess::GetCurrentTutorialAttackType() {
 
 void DataAccess::ResetRunState() {
     S() = RunState{};
-    SetTutorialAvailable(true);
+    SetTutorialAvailable(false);
 }
 
 }  // namespace Kelvast

@@ -119,12 +119,16 @@ public:
     // --- Tutorial ---
     static int GetTutorialProgress();
     static void SetNextTutorialProgress();  // no flush
-    // The stored progress is below TUTORIAL_STEPS, and the game has a tutorial to run.
+    // The one answer to "is the tutorial running", read by the whole game (the first layer, the turn
+    // timer, the power-up buttons, the normal shot, the bot): the stored progress is below
+    // TUTORIAL_STEPS and the scene holds a tutorial that runs the steps. It turns false in the moment the
+    // last step's exit stores the progress 4.
     static bool IsInTutorial();
     static AttackType GetCurrentTutorialAttackType();
-    // Whether the game has its tutorial (true unless set; the scenes set it from
-    // GameServices::TUTORIAL_BUILT). Without one every player counts as past it: the game opens on the
-    // menu and the turn timer runs, whatever the stored progress says; the progress itself is kept.
+    // Whether a tutorial is in the scene to run the steps: the registered Tutorial sets it while it
+    // lives. Without one (the match or placement screen shown alone, the headless match graph of the
+    // simulator and tests) nothing could ever advance the progress, so every player counts as past the
+    // tutorial: the turn timer runs and the power-ups cost their price; the progress itself is kept.
     static bool TutorialAvailable();
     static void SetTutorialAvailable(bool available);
 

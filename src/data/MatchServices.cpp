@@ -29,6 +29,7 @@ MatchServices::Table Defaults() {
     t.getSinkShipReward = [](int) { return 0; };
     t.tutorialCachedStep = [] { return -1; };
     t.tutorialPowerUpSelected = [] { return false; };
+    t.setTutorialPowerUpSelected = [] {};
     t.launchExitCurrentTutorialStep = [] {};
     t.getText = [](const std::string& code) -> std::string {
         if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) return loc->GetText(code);
@@ -53,6 +54,7 @@ ICoinCounter* MatchServices::FindCoinCounter() { return Current().findCoinCounte
 int MatchServices::GetSinkShipReward(int shipSize) { return Current().getSinkShipReward(shipSize); }
 int MatchServices::TutorialCachedStep() { return Current().tutorialCachedStep(); }
 bool MatchServices::TutorialPowerUpSelected() { return Current().tutorialPowerUpSelected(); }
+void MatchServices::SetTutorialPowerUpSelected() { Current().setTutorialPowerUpSelected(); }
 void MatchServices::LaunchExitCurrentTutorialStep() { Current().launchExitCurrentTutorialStep(); }
 std::string MatchServices::GetText(const std::string& code) { return Current().getText(code); }
 
@@ -63,6 +65,7 @@ void MatchServices::Install(const Table& table) {
     if (table.getSinkShipReward) t.getSinkShipReward = table.getSinkShipReward;
     if (table.tutorialCachedStep) t.tutorialCachedStep = table.tutorialCachedStep;
     if (table.tutorialPowerUpSelected) t.tutorialPowerUpSelected = table.tutorialPowerUpSelected;
+    if (table.setTutorialPowerUpSelected) t.setTutorialPowerUpSelected = table.setTutorialPowerUpSelected;
     if (table.launchExitCurrentTutorialStep) t.launchExitCurrentTutorialStep = table.launchExitCurrentTutorialStep;
     if (table.getText) t.getText = table.getText;
 }

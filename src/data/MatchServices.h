@@ -6,8 +6,9 @@
 //   sound            AudioManager.PlaySound(clip, volume)      default: recorded in memory, silent
 //   coin counter     the scene's coin counter, if one exists    default: none, so sink rewards are skipped
 //   sink reward      the economy table's GetSinkShipReward      default: 0 (only read when a counter exists)
-//   tutorial         the Tutorial's cached step, its power-up flag and LaunchExitCurrentTutorialStep
-//                    default: no tutorial object (step -1); the stored progress still holds the timer
+//   tutorial         the Tutorial's cached step, its power-up flag (read and set) and
+//                    LaunchExitCurrentTutorialStep   default: no tutorial object (step -1, nothing to
+//                    end); whether the tutorial runs at all is DataAccess::IsInTutorial
 //   localisation     Localization.GetText(code)                 default: the scene's Localization, else a
 //                                                               few built-in English texts
 #include <functional>
@@ -39,6 +40,7 @@ public:
         std::function<int(int shipSize)> getSinkShipReward;
         std::function<int()> tutorialCachedStep;         // -1: no tutorial in the scene
         std::function<bool()> tutorialPowerUpSelected;
+        std::function<void()> setTutorialPowerUpSelected;
         std::function<void()> launchExitCurrentTutorialStep;
         std::function<std::string(const std::string& code)> getText;
     };
@@ -48,6 +50,7 @@ public:
     static int GetSinkShipReward(int shipSize);
     static int TutorialCachedStep();
     static bool TutorialPowerUpSelected();
+    static void SetTutorialPowerUpSelected();
     static void LaunchExitCurrentTutorialStep();
     static std::string GetText(const std::string& code);
 

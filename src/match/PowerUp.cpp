@@ -28,10 +28,6 @@ std::function<bool()>& PowerUp::IsServiceInitialized() {
     return ready;
 }
 
-bool PowerUp::TutorialRunning() {
-    return DataAccess::IsInTutorial() && MatchServices::TutorialCachedStep() >= 0;
-}
-
 void PowerUp::ShowObject(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* g = object.Get()) g->SetActive(on);
 }
@@ -97,7 +93,7 @@ engine::Routine PowerUp::WaitAndEnable() {
 }
 
 void PowerUp::SetVisuals() {
-    if (TutorialRunning()) {
+    if (DataAccess::IsInTutorial()) {
         SetVisualsTuorial();
     } else {
         SetVisualsAndPrice();
@@ -196,7 +192,7 @@ void PowerUp::UsePowerUp() {
     MatchController* mc = MatchController::Instance();
     engine::Ref<LocalPlayer> local = mc ? mc->localPlayer : engine::Ref<LocalPlayer>();
     const AttackType type = _Kelvast_AttackType;
-    const bool tutorial = TutorialRunning();
+    const bool tutorial = DataAccess::IsInTutorial();
     if (RewardedAdd && !tutorial) {
         Orvanta::Ads::ShowRewarded([local, type] {
             if (LocalPlayer* p = local.Get(); p && p->PlayingMatch) p->UsePowerUp(type);
@@ -212,7 +208,10 @@ void PowerUp::UsePowerUp() {
         mc->powerUpUsed = true;
     }
     if (LocalPlayer* p = local.Get()) p->UsePowerUp(type);
-    if (tutorial && type == DataAccess::GetCurrentTutorialAttackType()) MatchServices::LaunchExitCurrentTutorialStep();
+    if (tutorial && type == DataAccess::GetCurrentTutorialAttackType()) {
+        MatchServices::LaunchExitCurrentTutorialStep();
+        MatchServices::SetTutorialPowerUpSelected();  // the following square touches go through
+    }
 }
 
 void PowerUp::OnPowerUpSelected() {

@@ -64,11 +64,6 @@ public:
     void OnSwitchTurn(Player* player);
     void RemoveSelected();
 
-    // The tutorial runs: the stored progress is below its end and the scene holds a tutorial (without
-    // one, as in scenes that have none yet, the progress can never advance and the match is played as
-    // a normal one).
-    static bool TutorialRunning();
-
     // The start routine's wait is over (the service started, or the time limit passed).
     bool initialized() const { return initialized_; }
 

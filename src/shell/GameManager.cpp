@@ -166,6 +166,8 @@ void GameManager::Start() {
 
 void GameManager::StartTutorialMatch() {
     PreMatchPanel* panel = PreMatchPanel::Instance();
+    // At the scene's start the placement layer has never been shown, so its panel has not registered.
+    if (!panel && PreMatch) panel = PreMatch->GetComponentInChildren<PreMatchPanel>(true);
     if (!panel) {
         engine::Log::Warning("[GameManager.Start] WARNING: no placement board for the tutorial fleets");
     } else {

@@ -112,7 +112,6 @@ void GameServices::Install(engine::World& world) {
         return EarlyText(code);
     };
     MatchServices::Install(table);
-    DataAccess::SetTutorialAvailable(TUTORIAL_BUILT);
 }
 
 engine::GameObject* GameServices::AddLanguageButton(engine::World& world, engine::GameObject* parent, engine::Vec2 at,

@@ -9,7 +9,6 @@
 //                  clip names, "missClip", "buttonClip", ...)
 //   MatchServices  sound -> AudioManager PlaySound(clip, volume) with the clip loaded from its resource
 //                  path ("Sounds/missClip"); texts -> Localization GetText(code)
-//   DataAccess     whether the tutorial exists (TUTORIAL_BUILT)
 // Tests that do not call Install keep MatchServices' own defaults (sounds recorded, built-in texts).
 #include <string>
 #include <vector>
@@ -29,11 +28,6 @@ namespace Kelvast {
 
 class GameServices {
 public:
-    // Whether the game has its tutorial yet: the one switch of "is the tutorial running". While false,
-    // Install tells DataAccess so, and every player counts as past the tutorial (the game scene opens on
-    // the menu, the turn timer runs). The tutorial's own work turns it on.
-    static constexpr bool TUTORIAL_BUILT = false;
-
     static void Install(engine::World& world);
 
     // The catalogue entries the manager is given: every effect clip of the game with its volume and

@@ -10,6 +10,10 @@
 #include "match/MatchController.h"
 #include "match/RadarEffect.h"
 #include "match/ShipCounts.h"
+#include "match/Tutorial.h"
+#include "match/TutorialStepAnimation.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "placement/GridPrematch.h"
 #include "shell/Game.h"
 #include "shell/GameManager.h"
@@ -76,6 +80,39 @@ MatchObjects MatchSetup::Build(engine::World& world) {
     engine::GameObject* placementObject = world.Create("Placement");
     m.placement = placementObject->AddComponent<GridPrematch>();
     return m;
+}
+
+TutorialObjects MatchSetup::AddTutorial(engine::World& world, const MatchObjects& m) {
+    TutorialObjects t;
+    engine::World::BuildScope scope(world);
+    // The tutorial itself is a root object: it must be there from the scene's start, when the layer
+    // controller asks whether the tutorial runs. Its overlays go with the match layer.
+    auto* tutorial = world.Create("Tutorial")->AddComponent<Tutorial>();
+    t.tutorial = tutorial;
+    engine::GameObject* root = world.CreateUI("TutorialSteps", m.matchRoot.Get());
+    t.overlay = root;
+    engine::Ref<engine::GameObject>* fields[] = {&tutorial->_Tutorial_Step_0, &tutorial->_Tutorial_Step_1,
+                                                  &tutorial->_Tutorial_Step_2, &tutorial->_Tutorial_Step_3};
+    static const char* const TEXTS[] = {"tutorial_step_0", "tutorial_step_1", "tutorial_step_2", "tutorial_step_3"};
+    for (int k = 0; k < Tutorial::STEPS; ++k) {
+        engine::GameObject* step = world.CreateUI("Step" + std::to_string(k), root);
+        auto* anim = step->AddComponent<TutorialStepAnimation>();
+        anim->_textCode = TEXTS[k];
+        engine::GameObject* veil = world.CreateUI("Veil", step);
+        auto* group = veil->AddComponent<engine::VisualGroup>();
+        group->blocksRaycasts = false;  // the board and the step's button stay touchable under it
+        group->alpha = 0;
+        veil->SetActive(false);
+        anim->_Velo = group;
+        anim->_Captain = world.CreateUI("Captain", step);
+        engine::GameObject* bubble = world.CreateUI("Bubble", step);
+        anim->_TextContainer = bubble;
+        anim->_Text = world.CreateUI("Text", bubble)->AddComponent<engine::Text>();
+        anim->_Text->SetRaycastTarget(false);
+        *fields[k] = step;
+        t.steps[size_t(k)] = anim;
+    }
+    return t;
 }
 
 bool MatchSetup::DealRandomFleets(GridPrematch& placement) {

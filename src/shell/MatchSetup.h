@@ -9,6 +9,15 @@
 //     LocalPlayer   -> its board "LocalBoard" (GridPlayer + BoardLayout), ShipCounts
 //     AIPlayer      -> its board "AIBoard"
 //   Placement (root, inactive GridPrematch) the whole-fleet random layout for the fleets of a match
+//
+// AddTutorial adds the tutorial to such a graph (the game scene has it; the match screen alone, the
+// simulator and most tests do not, and play normal matches whatever the stored progress says):
+//   Tutorial (root, Tutorial)         there from the scene's start, whether or not a match runs
+//   Match
+//     TutorialSteps                   the overlays, shown and hidden with the match layer
+//       Step0 .. Step3 (TutorialStepAnimation, text "tutorial_step_<k>")
+//         Veil (VisualGroup), Captain, Bubble -> Text
+#include <array>
 #include <vector>
 
 #include "engine/Object.h"
@@ -26,6 +35,8 @@ class LocalPlayer;
 class MatchAnimations;
 class MatchController;
 class ShipCounts;
+class Tutorial;
+class TutorialStepAnimation;
 
 struct MatchObjects {
     engine::Ref<GameManager> gameManager;
@@ -41,12 +52,20 @@ struct MatchObjects {
     engine::Ref<GridPrematch> placement;
 };
 
+struct TutorialObjects {
+    engine::Ref<Tutorial> tutorial;
+    engine::Ref<engine::GameObject> overlay;  // TutorialSteps
+    std::array<engine::Ref<TutorialStepAnimation>, 4> steps;
+};
+
 class MatchSetup {
 public:
     // Builds the graph with the match layer inactive (nothing starts until it is activated).
     static MatchObjects Build(engine::World& world);
     // Two random full fleets from the placement board, the player's first, into the player data store.
     static bool DealRandomFleets(GridPrematch& placement);
+    // The tutorial under the match layer, with its four step overlays (objects without pictures).
+    static TutorialObjects AddTutorial(engine::World& world, const MatchObjects& m);
 };
 
 }  // namespace Kelvast

@@ -23,6 +23,7 @@ struct Outcome {
     AutoplayStats stats;
     int coins;
     int victories;
+    int tutorialProgress;
     bool ok;
 };
 
@@ -38,6 +39,7 @@ Outcome Play(uint32_t seed, int matches) {
         out.stats = bot.stats();
         out.coins = DataAccess::CurrentCoins();
         out.victories = DataAccess::GetVictories();
+        out.tutorialProgress = DataAccess::GetTutorialProgress();
     }
     engine::Input::Reset();
     MatchServices::ResetToDefaults();
@@ -50,7 +52,7 @@ Outcome Play(uint32_t seed, int matches) {
 
 auto Key(const Outcome& r) {
     return std::tuple(r.stats.matches, r.stats.wins, r.stats.losses, r.stats.homes, r.stats.playAgains, r.stats.taps,
-                      r.stats.frames, r.coins);
+                      r.stats.frames, r.coins, r.stats.tutorialSteps);
 }
 
 TEST(Autoplay, PlaysWholeMatchesThroughTheScreensAndRepeatsWithTheSameSeed) {
@@ -60,6 +62,10 @@ TEST(Autoplay, PlaysWholeMatchesThroughTheScreensAndRepeatsWithTheSameSeed) {
     EXPECT_EQ(first.stats.wins + first.stats.losses, 4);
     EXPECT_EQ(first.victories, first.stats.wins) << "the results the windows showed are the ones stored";
     EXPECT_EQ(first.stats.homes + first.stats.playAgains, 3) << "every result window but the last was left";
+    // A fresh install opens on the tutorial match: the bot plays its four steps, all in that match.
+    EXPECT_EQ(first.stats.tutorialSteps, 4);
+    EXPECT_EQ(first.stats.tutorialEndedInMatch, 1);
+    EXPECT_EQ(first.tutorialProgress, 4);
     EXPECT_EQ(Key(Play(21, 4)), Key(first));
     EXPECT_NE(Key(Play(22, 4)), Key(first));
 }

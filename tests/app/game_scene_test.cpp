@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "localization/Localization.h"
@@ -37,6 +38,7 @@ protected:
         DataAccess::ResetRunState();
         eng = std::make_unique<engine::Engine>(engine::EngineConfig::ForTests(9));
         eng->renderEnabled = false;
+        engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, DataAccess::TUTORIAL_STEPS);  // past the tutorial: the menu
         BuildGameScene(eng->world());
         eng->StepSeconds(1.f);
         gm = GameManager::Instance();

@@ -41,6 +41,8 @@ TEST_F(Store, AFreshInstallReadsTheDefaults) {
     EXPECT_EQ(DataAccess::GetCurrentAvatarID(), 0);
     EXPECT_EQ(DataAccess::GetCurrentShipID(), 0);
     EXPECT_EQ(DataAccess::GetTutorialProgress(), 0);
+    EXPECT_FALSE(DataAccess::IsInTutorial()) << "no tutorial in the scene to run it";
+    DataAccess::SetTutorialAvailable(true);  // as the game scene's tutorial does
     EXPECT_TRUE(DataAccess::IsInTutorial());
     EXPECT_EQ(DataAccess::GetCurrentTutorialAttackType(), AttackType::BASIC);
     EXPECT_EQ(DataAccess::GetMatchPlayed() + DataAccess::GetVictories() + DataAccess::GetDefeats(), 0);
@@ -118,6 +120,7 @@ TEST_F(Store, MilestonesAreReportedOnceLowestFirst) {
 TEST_F(Store, TheTutorialTeachesOnePowerUpPerStep) {
     const std::vector<AttackType> expected = {AttackType::BASIC, AttackType::ATOMIC, AttackType::SHIELD,
                                               AttackType::RADAR, AttackType::BASIC, AttackType::BASIC};
+    DataAccess::SetTutorialAvailable(true);
     for (int progress = 0; progress < 6; ++progress) {
         Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, progress);
         EXPECT_EQ(DataAccess::GetCurrentTutorialAttackType(), expected[size_t(progress)]) << progress;

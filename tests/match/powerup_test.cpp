@@ -292,6 +292,7 @@ TEST_F(PowerUps, DuringTheTutorialOnlyTheStepsPowerUpShowsFreeAndGlowing) {
     tutorial.tutorialCachedStep = [] { return 1; };
     MatchServices::Install(tutorial);
     engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, 1);  // the step that teaches the bomb
+    DataAccess::SetTutorialAvailable(true);
     StartReady();
     for (auto& [t, p] : buttons) {
         SCOPED_TRACE(AttackTypeName(t));

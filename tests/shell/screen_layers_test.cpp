@@ -12,6 +12,7 @@
 #include "analytics/EventManager.h"
 #include "data/DataAccess.h"
 #include "data/MatchServices.h"
+#include "engine/Prefs.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -266,7 +267,8 @@ TEST_F(ScreenLayers, TheControllerFillsTheScreensTableAndPutsItBack) {
 }
 
 TEST_F(ScreenLayers, TheGameSceneOpensOnTheMenuBehindAFadeIn) {
-    DataAccess::SetTutorialAvailable(false);  // as the game has it until the tutorial exists
+    DataAccess::SetTutorialAvailable(true);
+    engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, 4);  // the tutorial is done
     clock = 1;
     for (auto& [name, ref] : objects) ref->SetActive(name == "menu" || name == "match");
     gm->openFirstLayerOnStart = true;
@@ -279,6 +281,7 @@ TEST_F(ScreenLayers, TheGameSceneOpensOnTheMenuBehindAFadeIn) {
 }
 
 TEST_F(ScreenLayers, AFirstLaunchWithATutorialStartsTheMatchAtOnceBehindBlack) {
+    DataAccess::SetTutorialAvailable(true);  // what the scene's tutorial does
     ASSERT_TRUE(DataAccess::IsInTutorial());
     gm->openFirstLayerOnStart = true;
     Frames(1);

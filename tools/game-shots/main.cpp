@@ -3,7 +3,8 @@
 //
 //   game-shots [--out DIR] [--seed S] [--language NAME]   (NAME: English, Spanish, French, German)
 //
-// 01-menu, 02-settings, 03-back-closed-settings, 04-coin-shop, 05-avatar-store, 06-ship-store,
+// 00-tutorial-<step>-en and 00-tutorial-<step>-es (a fresh install's first match, at each stored step,
+// in English and Spanish), then 01-menu, 02-settings, 03-back-closed-settings, 04-coin-shop, 05-avatar-store, 06-ship-store,
 // 07-exit-popup (the back key with no popup open), 08-fade, 09-search, 10-placement, 11-match,
 // 12-match-coin-shop, 13-result. Runs without a display under SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
@@ -21,6 +22,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/Prefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "localization/Localization.h"
 #include "localization/SystemLanguage.h"
@@ -105,9 +107,26 @@ int main(int argc, char** argv) {
         engine::Engine eng(config);
         eng.SetBackend(std::move(window));
         RegisterScenes();
-        engine::SceneManager::LoadSceneNow("Game");
         Walk w{eng, out};
-        if (!language.empty()) {
+        // The tutorial match the game opens on while the tutorial runs, at each step it can resume at,
+        // once the step's intro has played.
+        for (auto [language, suffix] : {std::pair{Orvanta::SystemLanguage::English, "en"},
+                                        std::pair{Orvanta::SystemLanguage::Spanish, "es"}}) {
+            for (int step = 0; step < DataAccess::TUTORIAL_STEPS; ++step) {
+                engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, step);
+                engine::SceneManager::LoadSceneNow("Game");
+                if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) loc->SetLanguage(language);
+                w.Seconds(3.f);
+                GameManager* gm = GameManager::Instance();
+                w.Expect(gm && gm->ActiveLayer() == Kelvast_Layer::Game, "the tutorial match");
+                w.Take(("00-tutorial-" + std::to_string(step) + "-" + suffix).c_str());
+            }
+        }
+        engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, DataAccess::TUTORIAL_STEPS);  // done: the menu
+        engine::SceneManager::LoadSceneNow("Game");
+        {
+            // The tutorial shots left the language on Spanish: back to the one asked for (English by default).
+            if (language.empty()) language = "English";
             auto lang = Orvanta::LanguageFromName(language);
             if (Orvanta::Localization* loc = Orvanta::Localization::Instance(); lang && loc) {
                 loc->SetLanguage(*lang);

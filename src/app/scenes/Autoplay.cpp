@@ -1,5 +1,7 @@
 #include "app/scenes/Autoplay.h"
 
+#include <cmath>
+
 #include "ads/AdsOverlay.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
@@ -11,7 +13,13 @@
 #include "engine/ui/Canvas.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
+#include "data/MatchServices.h"
+#include "match/AIPlayer.h"
+#include "match/MatchAnimations.h"
 #include "match/MatchController.h"
+#include "match/PowerUp.h"
+#include "match/RadarEffect.h"
+#include "match/ShipInGame.h"
 #include "match/Square.h"
 #include "placement/PreMatchPanel.h"
 #include "popups/PopupManager.h"
@@ -79,6 +87,12 @@ bool AutoplayBot::TapButton(GameObject* root, const char* name) {
 
 void AutoplayBot::Tick(engine::World&) {
     ++stats_.frames;
+    const int progress = DataAccess::GetTutorialProgress();
+    if (seenProgress_ >= 0 && progress > seenProgress_ && seenProgress_ < DataAccess::TUTORIAL_STEPS) {
+        stats_.tutorialSteps += progress - seenProgress_;
+        if (progress >= DataAccess::TUTORIAL_STEPS) stats_.tutorialEndedInMatch = stats_.matches + 1;
+    }
+    seenProgress_ = progress;
     if (cooldown_ > 0) {
         --cooldown_;
         return;
@@ -142,14 +156,60 @@ void AutoplayBot::PlayTurn() {
     LocalPlayer* local = controller ? controller->localPlayer.Get() : nullptr;
     GridPlayer* board = local ? local->_Grid.Get() : nullptr;
     if (!local || !board || !local->IsMyTurn() || !local->PlayingMatch) return;
-    // A random square not shot at yet.
+    // The tutorial's power-up steps take no shot until the step's power-up is used.
+    if (DataAccess::IsInTutorial()) {
+        const int step = MatchServices::TutorialCachedStep();
+        if (step >= 1 && step <= 3 && !MatchServices::TutorialPowerUpSelected()) {
+            PressTutorialPowerUp(step);
+            return;
+        }
+    }
+    if (local->_shieldSelectionActive) {
+        PlaceShield();
+        return;
+    }
+    if (local->gameObject()->GetComponentInChildren<RadarEffect>()) return;  // the sweep ends the turn by itself
+    // A random square not shot at yet; with the bomb armed, an inner square (its centre).
+    const bool bomb = local->_bombSelectionActive;
     std::vector<Square*> open;
     for (int x = 0; x < GameManager::GRID_SIZE; ++x)
         for (int y = 0; y < GameManager::GRID_SIZE; ++y)
-            if (Square* s = board->SquareOf({x, y}); s && !s->isRevealed) open.push_back(s);
+            if (Square* s = board->SquareOf({x, y}); s && !s->isRevealed && (!bomb || !s->IsCorner())) open.push_back(s);
     if (open.empty()) return;
     Square* target = open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(rng_)];
     Tap(target->gameObject(), "square");
+}
+
+// Presses the power-up the tutorial's step teaches once the panel is in place and the button takes touches.
+bool AutoplayBot::PressTutorialPowerUp(int step) {
+    static const AttackType TAUGHT[] = {AttackType::BASIC, AttackType::ATOMIC, AttackType::SHIELD, AttackType::RADAR};
+    MatchAnimations* anim = MatchAnimations::Instance();
+    GameObject* panel = anim ? anim->_PowerUps.Get() : nullptr;
+    if (!panel || std::abs(panel->transform().position().y - anim->_PowerUpStartPosition) > 1e-3f) return false;
+    for (PowerUp* p : panel->GetComponentsInChildren<PowerUp>()) {
+        if (p->_Kelvast_AttackType != TAUGHT[step] || !p->initialized()) continue;
+        engine::Button* button = p->button.Get();
+        if (!button || !button->IsInteractable() || !engine::VisualGroup::EffectiveBlocksRaycasts(p->gameObject()) ||
+            !engine::VisualGroup::EffectiveInteractable(p->gameObject()))
+            return false;
+        Tap(p->gameObject(), "tutorial power-up");
+        return true;
+    }
+    return false;
+}
+
+// Touches one of its own ships that can take the shield, once the view has moved onto them.
+bool AutoplayBot::PlaceShield() {
+    MatchController* controller = MatchController::Instance();
+    AIPlayer* ai = controller ? controller->aiPlayer.Get() : nullptr;
+    GridPlayer* own = ai ? ai->_Grid.Get() : nullptr;
+    if (!own || std::abs(own->transform().position().x) > 1e-3f) return false;
+    std::vector<ShipInGame*> eligible;
+    for (auto& ref : own->ShipsInGame)
+        if (ShipInGame* s = ref.Get(); s && s->_WaitingForShield) eligible.push_back(s);
+    if (eligible.empty()) return false;
+    Tap(eligible[std::uniform_int_distribution<size_t>(0, eligible.size() - 1)(rng_)]->gameObject(), "own ship");
+    return true;
 }
 
 bool RunAutoplay(engine::Engine& engine, AutoplayBot& bot, int matches, float timeScale, int64_t maxFramesPerMatch) {

@@ -1,10 +1,13 @@
 #pragma once
 // A bot that plays the game scene through the same input as a player: it taps the menu's play buttons,
 // waits out the search, presses ready on the placement screen, taps squares of the enemy board on its
-// turns, and on the result window chooses play again or home at random. Ads and the consent form are
-// answered the same way: the form at random, a full-screen ad closed once closing loses nothing (now and
-// then as soon as its close button shows). Every press is a pointer down and up at the screen position
-// of what it presses, pushed into the engine's input like a touch.
+// turns, and on the result window chooses play again or home at random. In the tutorial match it does
+// what each step asks: a shot in the first step, then the highlighted power-up and what that power-up
+// wants touched (an inner square for the bomb, one of its own ships for the shield, nothing for the
+// radar, whose sweep ends the turn). Ads and the consent form are answered the same way: the form at
+// random, a full-screen ad closed once closing loses nothing (now and then as soon as its close button
+// shows). Every press is a pointer down and up at the screen position of what it presses, pushed into
+// the engine's input like a touch.
 //
 // Its choices come from its own generator (seeded), so the game's own random draws are the same as
 // with a player who made the same presses; with the same seed a run repeats exactly.
@@ -35,6 +38,8 @@ struct AutoplayStats {
     int taps = 0;
     int adsClosed = 0;    // full-screen ads the bot closed
     int64_t frames = 0;
+    int tutorialSteps = 0;  // tutorial steps the bot saw end (the stored progress moving on)
+    int tutorialEndedInMatch = 0;  // 1 for the first match, ...; 0: the tutorial did not end in this run
 };
 
 class AutoplayBot {
@@ -57,12 +62,15 @@ private:
     bool HandleAds();
     bool TapButton(engine::GameObject* root, const char* name);
     void PlayTurn();
+    bool PressTutorialPowerUp(int step);
+    bool PlaceShield();
     Kelvast::Kelvast_Layer seenLayer_ = Kelvast::Kelvast_Layer::NONE;
     std::mt19937 rng_;
     int cooldown_ = 0;
     AutoplayStats stats_;
     std::string lastAction_;
     engine::Subscription layerSub_;
+    int seenProgress_ = -1;
 };
 
 // Plays `matches` whole matches in the current game scene, stepping `engine` at a fixed frame time

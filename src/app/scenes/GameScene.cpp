@@ -6,6 +6,7 @@
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/MenuScreen.h"
 #include "app/scenes/PlacementScene.h"
+#include "app/scenes/TutorialView.h"
 #include "engine/World.h"
 #include "shell/GameManager.h"
 
@@ -16,6 +17,7 @@ void BuildGameScene(engine::World& world) {
         if (GameManager* gm = GameManager::Instance()) gm->PressHome();
     };
     MatchObjects m = BuildMatchScreen(world, {}, home);
+    BuildTutorial(world, m);  // the first launches open on the tutorial match
     GameManager* gm = m.gameManager.Get();
     BuildPlacementLayer(world, m, true);
     gm->FindingMatch = BuildFindingMatch(world);
