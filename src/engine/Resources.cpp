@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/FileRead.h"
 #include "engine/Format.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* ALL_EXTENSIONS[] = {".json", ".txt", ".csv", ".svg", ".png", ".wav", ".ogg"};
 constexpr const char* PICTURE_EXTENSIONS[] = {".svg", ".png"};
+constexpr uint32_t MAX_PICTURE_SIDE = 16384;
 
 std::string WithoutTrailingSlash(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -116,18 +118,24 @@ std::optional<std::string> Locate(const std::string& path, const char* const (&e
     return found;
 }
 
-std::optional<std::string> ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("[Resources] cannot open \"" + file + "\"");
-        return std::nullopt;
-    }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Log::Error("[Resources] cannot read \"" + file + "\"");
-        return std::nullopt;
-    }
+std::optional<std::string> ReadFile(const std::string& file, size_t maxBytes = MAX_TEXT_FILE_BYTES) {
+    FileReadError error;
+    auto data = ReadRegularFile(file, maxBytes, &error);
+    if (!data) Log::Error("[Resources] cannot read \"" + file + "\": " + error.message);
     return data;
+}
+
+// A file cut short keeps its opening tag and loses the end; the rasteriser would draw whatever came
+// before the cut without a word.
+bool SvgComplete(std::string_view text) {
+    while (!text.empty() && std::strchr(" \t\n\r", text.back()) && text.back() != '\0') text.remove_suffix(1);
+    if (text.empty() || text.back() != '>') return false;
+    size_t close = text.rfind("</");
+    if (close != std::string_view::npos) {
+        std::string_view tag = text.substr(close + 2);
+        return tag == "svg>" || (tag.size() > 5 && tag.ends_with(":svg>"));
+    }
+    return text.ends_with("/>");  // a root that closes itself: <svg ... />
 }
 
 void StripBom(std::string& text) {
@@ -272,8 +280,12 @@ bool PngSize(const std::string& file, Vec2& size) {
         return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
     };
     uint32_t w = be32(head + 16), h = be32(head + 20);
-    // The format allows up to 2^31 - 1; zero is invalid.
-    if (w == 0 || h == 0 || w > 0x7fffffffU || h > 0x7fffffffU) return false;
+    // Zero is invalid; the format allows up to 2^31 - 1, far more than any texture can hold.
+    if (w == 0 || h == 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) return false;
+    // A complete PNG ends with its IEND chunk (length 0, type, CRC).
+    unsigned char tail[12];
+    if (!in.seekg(-12, std::ios::end) || !in.read(reinterpret_cast<char*>(tail), sizeof tail)) return false;
+    if (std::memcmp(tail + 4, "IEND", 4) != 0) return false;
     size = {float(w), float(h)};
     return true;
 }
@@ -326,7 +338,7 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
     if (!text) return std::nullopt;
     StripBom(*text);
     Json j;
-    if (!ParseJson(*text, j)) {
+    if (!ParseJson(*text, j, "\"" + *file + "\"")) {
         Log::Error("[Resources] malformed JSON in \"" + *file + "\"");
         return std::nullopt;
     }
@@ -338,7 +350,7 @@ std::optional<std::vector<unsigned char>> Resources::LoadBytes(const std::string
     if (auto it = s.bytes.find(path); it != s.bytes.end()) return it->second;
     auto file = Locate(path, ALL_EXTENSIONS);
     if (!file) return std::nullopt;
-    auto data = ReadFile(*file);
+    auto data = ReadFile(*file, MAX_BINARY_FILE_BYTES);
     if (!data) return std::nullopt;
     std::vector<unsigned char> bytes(data->begin(), data->end());
     return s.bytes.emplace(path, std::move(bytes)).first->second;
@@ -355,15 +367,20 @@ SpritePtr Resources::LoadSprite(const std::string& path) {
     sprite->name = path;
     if (EndsWithNoCase(*file, ".svg")) {
         sprite->isSvg = true;
-        auto text = ReadFile(*file);
+        auto text = ReadFile(*file, MAX_SVG_FILE_BYTES);
         if (!text) return nullptr;
         if (!SvgSize(*text, sprite->size)) {
             Log::Error("[Resources] malformed SVG \"" + *file + "\": no <svg> root with a size or viewBox");
             return nullptr;
         }
+        if (!SvgComplete(*text)) {
+            Log::Error("[Resources] truncated SVG \"" + *file + "\": the text ends before its closing </svg>");
+            return nullptr;
+        }
     } else if (EndsWithNoCase(*file, ".png")) {
         if (!PngSize(*file, sprite->size)) {
-            Log::Error("[Resources] malformed PNG \"" + *file + "\": no readable IHDR header");
+            Log::Error("[Resources] malformed PNG \"" + *file + "\": no readable IHDR header, a side over " +
+                       std::to_string(MAX_PICTURE_SIDE) + " pixels, or cut short (no IEND)");
             return nullptr;
         }
     } else {

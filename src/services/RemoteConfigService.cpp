@@ -1,11 +1,9 @@
 #include "services/RemoteConfigService.h"
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "engine/FileRead.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
@@ -31,16 +29,19 @@ State& S() {
 }  // namespace
 
 bool RemoteConfigService::LoadServerFile(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) {
+    engine::FileReadError error;
+    auto text = path.empty() ? std::nullopt : engine::ReadRegularFile(path, engine::MAX_TEXT_FILE_BYTES, &error);
+    if (!text && (path.empty() || error.missing)) {
         ClearServer();
         return true;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
+    if (!text) {
+        engine::Log::Error("[RemoteConfigService] cannot read " + path + ": " + error.message + "; no remote values");
+        ClearServer();
+        return false;
+    }
     engine::Json j;
-    if (!in || !engine::ParseJson(buf.str(), j) || !j.is_object()) {
+    if (!engine::ParseJson(*text, j, path) || !j.is_object()) {
         engine::Log::Error("[RemoteConfigService] " + path + " is not a JSON object; no remote values");
         ClearServer();
         return false;
