@@ -21,7 +21,7 @@ void PlainCoinCounter::ShowCoins(int coins) {
 
 void PlainCoinCounter::EmitCoinsFromPosition(engine::Vec3, int coins) {
     if (coins == 0) return;
-    DataAccess::SetCurrentCoins(DataAccess::CurrentCoins() + coins);
+    DataAccess::AddCoins(coins);
     if (engine::Text* t = _CoinText.Get()) {
         engine::Tween::Kill(t->gameObject(), true);
         engine::Tween::Scale(t->gameObject(), 1.f, 0.3f).From(1.3f).SetEase(engine::Ease::OutBack);

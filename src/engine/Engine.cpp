@@ -37,8 +37,8 @@ Engine::Engine(const EngineConfig& config) : previous_(currentEngine) {
     if (!config.assetRoot.empty()) Resources::SetRoot(config.assetRoot);
     if (config.inMemoryPrefs || config.dataDir.empty()) {
         Prefs::UseInMemory();
-    } else if (!Prefs::Open(config.dataDir)) {
-        Prefs::UseInMemory();
+    } else {
+        Prefs::Open(config.dataDir);  // whatever it finds, it leaves a store to run on (and logs why)
     }
     if (!config.dataDir.empty()) {
         DataFiles::SetDirectory(config.dataDir);

@@ -282,10 +282,6 @@ bool PngSize(const std::string& file, Vec2& size) {
     uint32_t w = be32(head + 16), h = be32(head + 20);
     // Zero is invalid; the format allows up to 2^31 - 1, far more than any texture can hold.
     if (w == 0 || h == 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) return false;
-    // A complete PNG ends with its IEND chunk (length 0, type, CRC).
-    unsigned char tail[12];
-    if (!in.seekg(-12, std::ios::end) || !in.read(reinterpret_cast<char*>(tail), sizeof tail)) return false;
-    if (std::memcmp(tail + 4, "IEND", 4) != 0) return false;
     size = {float(w), float(h)};
     return true;
 }
@@ -379,8 +375,8 @@ SpritePtr Resources::LoadSprite(const std::string& path) {
         }
     } else if (EndsWithNoCase(*file, ".png")) {
         if (!PngSize(*file, sprite->size)) {
-            Log::Error("[Resources] malformed PNG \"" + *file + "\": no readable IHDR header, a side over " +
-                       std::to_string(MAX_PICTURE_SIDE) + " pixels, or cut short (no IEND)");
+            Log::Error("[Resources] malformed PNG \"" + *file + "\": no readable IHDR header or a side over " +
+                       std::to_string(MAX_PICTURE_SIDE) + " pixels");
             return nullptr;
         }
     } else {

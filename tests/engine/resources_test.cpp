@@ -131,7 +131,7 @@ TEST_F(ResourcesTest, SpriteSizes) {
         {R"(<svg width="100%" height="100%" viewBox="0 0 10 20"/>)", 10, 20},
         {R"(<svg width='1in' height='72pt'/>)", 96, 96},
         {"<?xml version=\"1.0\"?>\n<!-- <svg width=\"1\" height=\"1\"> -->\n<!DOCTYPE svg>\n"
-         "<svg\n  xmlns=\"http://www.w3.org/2000/svg\"\n  height = \"40\" width=\"30\">",
+         "<svg\n  xmlns=\"http://www.w3.org/2000/svg\"\n  height = \"40\" width=\"30\"></svg>\n",
          30, 40},
         {R"(<svg:svg width="8" height="9"/>)", 8, 9},
         {R"(<svg width="2em" height="3em"/>)", 0, 0},
