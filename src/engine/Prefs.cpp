@@ -103,7 +103,8 @@ public:
     sqlite3* db = nullptr;
     Statement begin, commit, rollback, upsert, erase, clear, sum;
     std::string path;
-    int lockFd = -1;  // the data folder's lock, held while the store is open
+    int lockFd = -1;          // the data folder's lock, held while the store is open
+    bool markWritten = false;  // the lock file holds the running mark of this run
 
     ~PrefsStore() {
         Reset();
@@ -128,7 +129,7 @@ public:
     // takes the quick path. A killed run leaves the mark, and the next open checks the store fully.
     void ReleaseLock() {
         if (lockFd < 0) return;
-        if (mode == PrefsMode::Saving && ::ftruncate(lockFd, 0) != 0) {
+        if (markWritten && ::ftruncate(lockFd, 0) != 0) {
             // Nothing to do: the next open merely checks the store fully.
         }
         ::close(lockFd);
@@ -545,6 +546,7 @@ bool Prefs::Open(const std::string& dataDir) {
     auto store = std::make_unique<PrefsStore>();
     bool exclusive = false, inUse = false, uncleanEnd = false;
     store->lockFd = TakeLock(dataDir, exclusive, inUse, uncleanEnd);
+    store->markWritten = exclusive;
     auto without = [&](PrefsMode mode) {
         store->Reset();
         store->path.clear();
