@@ -28,4 +28,4 @@ build remote_config_fuzz -DFUZZ_READER=1 tools/fuzz/json_readers_fuzz.cpp "${jso
 build economy_fuzz -DFUZZ_READER=2 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build avatars_fuzz -DFUZZ_READER=3 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build ships_fuzz -DFUZZ_READER=4 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
-[[ -f tools/fuzz/prefs_fuzz.cpp ]] && build prefs_fuzz tools/fuzz/prefs_fuzz.cpp src/engine/Prefs.cpp src/engine/Log.cpp
+build prefs_fuzz tools/fuzz/prefs_fuzz.cpp src/engine/Prefs.cpp src/engine/Log.cpp
