@@ -14,6 +14,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
+echo "== fault campaign (quick): full disks, read-only mounts, two copies, kill -9, hostile files"
+bash scripts/faults.sh --quick --build build
+
 echo "== valgrind on a headless match"
 valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
   ./build/kelvast-sim --matches 1 --behaviour CloseDefeat --player hunt --seed 7 >/dev/null
