@@ -29,7 +29,8 @@ namespace {
 
 constexpr const char* ALL_EXTENSIONS[] = {".json", ".txt", ".csv", ".svg", ".png", ".wav", ".ogg"};
 constexpr const char* PICTURE_EXTENSIONS[] = {".svg", ".png"};
-constexpr uint32_t MAX_PICTURE_SIDE = 16384;
+// A PNG is loaded whole at its own size: beyond this side its pixels alone would take over 64 MB.
+constexpr uint32_t MAX_PICTURE_SIDE = 4096;
 
 std::string WithoutTrailingSlash(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -126,16 +127,38 @@ std::optional<std::string> ReadFile(const std::string& file, size_t maxBytes = M
 }
 
 // A file cut short keeps its opening tag and loses the end; the rasteriser would draw whatever came
-// before the cut without a word.
+// before the cut without a word. Complete means: the root closes itself and nothing follows, or the
+// text ends with the root's closing tag.
 bool SvgComplete(std::string_view text) {
-    while (!text.empty() && std::strchr(" \t\n\r", text.back()) && text.back() != '\0') text.remove_suffix(1);
-    if (text.empty() || text.back() != '>') return false;
-    size_t close = text.rfind("</");
-    if (close != std::string_view::npos) {
-        std::string_view tag = text.substr(close + 2);
-        return tag == "svg>" || (tag.size() > 5 && tag.ends_with(":svg>"));
+    auto trimmed = text;
+    while (!trimmed.empty() && std::strchr(" \t\n\r", trimmed.back()) && trimmed.back() != '\0') trimmed.remove_suffix(1);
+    // The root: the first tag that is not a declaration, a comment or a processing instruction.
+    size_t pos = 0;
+    for (;;) {
+        pos = text.find('<', pos);
+        if (pos == std::string_view::npos) return false;
+        std::string_view rest = text.substr(pos);
+        size_t skip = std::string_view::npos;
+        if (rest.starts_with("<?")) skip = text.find("?>", pos);
+        else if (rest.starts_with("<!--")) skip = text.find("-->", pos);
+        else if (rest.starts_with("<!")) skip = text.find('>', pos);
+        else break;
+        if (skip == std::string_view::npos) return false;
+        pos = skip + 1;
     }
-    return text.ends_with("/>");  // a root that closes itself: <svg ... />
+    char quote = 0;
+    size_t end = pos;
+    for (; end < text.size(); ++end) {
+        if (quote) quote = text[end] == quote ? 0 : quote;
+        else if (text[end] == '"' || text[end] == '\'') quote = text[end];
+        else if (text[end] == '>') break;
+    }
+    if (end >= text.size()) return false;
+    if (text[end - 1] == '/') return end + 1 >= trimmed.size();
+    size_t close = trimmed.rfind("</");
+    if (close == std::string_view::npos || close <= end) return false;
+    std::string_view tag = trimmed.substr(close + 2);
+    return tag == "svg>" || (tag.size() > 5 && tag.ends_with(":svg>"));
 }
 
 void StripBom(std::string& text) {
