@@ -31,6 +31,10 @@ done
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KELVAST_LOG_ECHO=warning
 
 work=$(mktemp -d /tmp/kelvast-faults.XXXXXX)
+# Copies, so that a rebuild during the campaign cannot swap a program out from under it.
+mkdir -p "$work/bin"
+cp "$game" "$sim" "$probe_bin" "$work/bin/"
+game=$work/bin/kelvast sim=$work/bin/kelvast-sim probe_bin=$work/bin/faults
 mounts=()
 cleanup() {
   for mp in "${mounts[@]}"; do umount -l "$mp" 2>/dev/null; done
@@ -50,8 +54,9 @@ row() {
 # probe DIR: sets mode coins matches victories defeats spent moved_aside from the probe's line.
 probe() {
   local line
-  line=$("$probe_bin" probe "$1" 2>>"$work/probe.err") || line=""
-  mode=? coins=? matches=? victories=? defeats=? spent=? moved_aside=?
+  line=$("$probe_bin" probe "$1" 2>"$work/probe.err") || line=""
+  mode=? coins=-1 matches=-1 victories=-1 defeats=-1 spent=-1 moved_aside=-1
+  [[ -n $line ]] || mode="probe-failed($(tail -1 "$work/probe.err"))"
   local kv
   for kv in $line; do
     case $kv in

@@ -15,6 +15,10 @@
 //
 // Every finished match is recorded in the stored statistics like any other, so "auto" (the behaviour
 // the game would choose from the record) follows the record as it grows during the run.
+//
+// Without --data-dir the record is kept in memory and the run's temporary folder is removed at the end.
+// Exit status: 0; 1 when the data folder is in use by another copy of the game or the simulator, cannot
+// be saved into, or a save failed during the run; 2 for a bad option or value (with the usage).
 #include <algorithm>
 #include <climits>
 #include <cmath>
