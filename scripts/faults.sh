@@ -256,7 +256,7 @@ d=$work/flips
 cp "$d/prefs.sqlite" "$work/flips.orig"
 orig_dump=$(sqlite3 -readonly "$work/flips.orig" "SELECT key, kind, quote(value) FROM prefs ORDER BY key")
 size=$(stat -c %s "$work/flips.orig")
-detected=0 harmless=0 undetected=0 other=0
+detected=0 harmless=0 undetected=0 other=0 other_modes=""
 for ((i = 0; i < flips; i++)); do
   rm -rf "$d"
   mkdir -p "$d"
@@ -278,11 +278,12 @@ PY
     ((undetected++))
   else
     ((other++))
+    other_modes+=" $mode"
   fi
 done
 if ((undetected == 0)); then
   row "single-bit flips" "$flips random bit flips in a store after a clean exit" \
-      "$detected detected and moved aside, $harmless changed no value, 0 changed values unseen, $other other" PASS
+      "$detected detected and moved aside, $harmless changed no value, 0 changed values unseen, $other left in place as${other_modes:- -}" PASS
 else
   row "single-bit flips" "$flips random bit flips" "$undetected flips changed values without notice" FAIL
 fi
