@@ -399,9 +399,13 @@ std::string MoveAside(const std::string& path) {
 // Makes a new, empty store under a temporary name and renames it into place, so that a kill while it is
 // made never leaves a half-made (or empty) file under the store's name.
 bool CreateFresh(const std::string& path, OpenError& error) {
+    // Half-made stores of runs killed while making one (the folder's lock is ours: nobody else makes one).
+    std::error_code ec;
+    const auto dir = std::filesystem::path(path).parent_path();
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".new-";
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with(prefix)) ::unlink(it->path().c_str());
     std::string temp = path + ".new-" + std::to_string(::getpid());
-    ::unlink(temp.c_str());
-    ::unlink((temp + "-journal").c_str());
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                               nullptr) == SQLITE_OK;
