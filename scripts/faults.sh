@@ -83,6 +83,22 @@ has() { grep -q -- "$2" "$1"; }
 
 echo "faults: working in $work" >&2
 
+# How many simulated matches (--frame 0.5, saving each) take about SECONDS on this machine and build.
+matches_for() {
+  local t0 t1 t2 per
+  t0=$(date +%s%N)
+  "$sim" --matches 20 --frame 0.5 --data-dir "$work/calibrate" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  "$sim" --matches 220 --frame 0.5 --data-dir "$work/calibrate" >/dev/null 2>&1
+  t2=$(date +%s%N)
+  rm -rf "$work/calibrate"
+  # The difference leaves out the start-up of the program.
+  per=$(((t2 - t1 - (t1 - t0)) / 200))
+  ((per > 0)) || per=$(((t2 - t1) / 220 + 1))
+  echo $(($1 * 1000000000 / per + 10))
+}
+run_matches=$(matches_for 3)
+
 # ---- disk full at launch ----------------------------------------------------------------------------
 small_disk 3m
 if [[ -n $m ]]; then
@@ -110,7 +126,8 @@ fi
 small_disk 4m
 if [[ -n $m ]]; then
   d=$m/data
-  "$sim" --matches 20000 --frame 0.5 --data-dir "$d" >/dev/null 2>"$work/fullplay.err" &
+  # Saves on a tmpfs are quicker than on the disk the count was measured on: five times as many.
+  "$sim" --matches $((run_matches * 5)) --frame 0.5 --data-dir "$d" >/dev/null 2>"$work/fullplay.err" &
   pid=$!
   sleep 0.5
   fill "$m"
@@ -181,7 +198,7 @@ fi
 # ---- two copies on one folder -----------------------------------------------------------------------
 d=$work/two
 "$sim" --matches 25 --data-dir "$d" >/dev/null 2>&1
-"$sim" --matches 2000 --frame 0.5 --data-dir "$d" >/dev/null 2>&1 &
+"$sim" --matches "$run_matches" --frame 0.5 --data-dir "$d" >/dev/null 2>&1 &
 pid=$!
 sleep 0.3
 "$sim" --matches 20 --data-dir "$d" >/dev/null 2>"$work/two-sim.err"
@@ -191,13 +208,13 @@ rc_game=$?
 wait $pid
 rc_first=$?
 probe "$d"
-if [[ $rc_first == 0 && $rc_sim == 1 && $rc_game == 1 && $matches == 2025 ]] && has "$work/two-sim.err" "in use" &&
+if [[ $rc_first == 0 && $rc_sim == 1 && $rc_game == 1 && $matches == $((25 + run_matches)) ]] && has "$work/two-sim.err" "in use" &&
    has "$work/two-game.err" "in use"; then
   row "two copies on one folder" "a second simulator and the game while a simulator runs" \
-      "both refused with 'in use', exit 1; 25 + 2000 = $matches matches, none lost" PASS
+      "both refused with 'in use', exit 1; 25 + $run_matches = $matches matches, none lost" PASS
 else
   row "two copies on one folder" "a second simulator and the game while a simulator runs" \
-      "first $rc_first, second sim $rc_sim, game $rc_game, matches $matches (want 2025)" FAIL
+      "first $rc_first, second sim $rc_sim, game $rc_game, matches $matches (want $((25 + run_matches)))" FAIL
 fi
 
 # ---- kill -9 at random moments ----------------------------------------------------------------------
