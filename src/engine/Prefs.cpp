@@ -129,8 +129,9 @@ public:
     // takes the quick path. A killed run leaves the mark, and the next open checks the store fully.
     void ReleaseLock() {
         if (lockFd < 0) return;
-        if (markWritten && ::ftruncate(lockFd, 0) != 0) {
-            // Nothing to do: the next open merely checks the store fully.
+        if (markWritten) {
+            // Should this fail, the next open merely checks the store fully.
+            [[maybe_unused]] int ignored = ::ftruncate(lockFd, 0);
         }
         ::close(lockFd);
         lockFd = -1;
@@ -525,7 +526,8 @@ int TakeLock(const std::string& dir, bool& exclusive, bool& inUse, bool& unclean
     if (writable) {
         exclusive = true;
         // A failed write (a full disk) only means that a kill of this run goes unnoticed next time.
-        if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, RUNNING_MARK, std::strlen(RUNNING_MARK), 0) < 0) {
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] ssize_t ignored = ::pwrite(fd, RUNNING_MARK, std::strlen(RUNNING_MARK), 0);
         }
     }
     return fd;
