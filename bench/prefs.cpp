@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,27 @@ void BM_OpenStore(benchmark::State& state) {
     for (auto _ : state) Prefs::Open(scratch.dir.string());
 }
 BENCHMARK(BM_OpenStore)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The open after a run that did not end cleanly: the running mark is left in the lock file, so every
+// open runs SQLite's full integrity check instead of the quick one.
+void BM_OpenStoreAfterUncleanEnd(benchmark::State& state) {
+    Scratch scratch("unclean");
+    Prefs::Open(scratch.dir.string());
+    for (const auto& key : Keys(int(state.range(0)))) Prefs::SetString(key, std::string(40, 'v'));
+    Prefs::Save();
+    const std::string lock = (scratch.dir / "prefs.lock").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Prefs::UseInMemory();
+        if (FILE* f = std::fopen(lock.c_str(), "w")) {
+            std::fputs("open", f);
+            std::fclose(f);
+        }
+        state.ResumeTiming();
+        Prefs::Open(scratch.dir.string());
+    }
+}
+BENCHMARK(BM_OpenStoreAfterUncleanEnd)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_SetInt(benchmark::State& state) {
     Prefs::UseInMemory();

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libvorbis-dev libcurl4-openssl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth valgrind
+  sqlite3 python3 time util-linux  # the fault campaign (scripts/faults.sh)
 )
 
 missing=()

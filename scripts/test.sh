@@ -14,6 +14,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVAST_WERROR=
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
+echo "== fault campaign (quick): full disks, read-only mounts, two copies, kill -9, hostile files"
+bash scripts/faults.sh --quick --build build
+
 echo "== the whole game loop: a bot plays 20 matches through the screens"
 KELVAST_LOG_ECHO=error ./build/kelvast --headless --autoplay 20 --seed 7 --data-dir "$(mktemp -d)"
 

@@ -85,6 +85,12 @@ int Run(const app::CommandLineOptions& o) {
     // The asset roots are the engine's defaults ($KELVAST_ASSETS or the build's folders).
     config.seed = o.seed.value_or(0);
     engine::Engine engine(config);
+    if (engine::Prefs::Mode() == engine::PrefsMode::InUse) {
+        // Two copies on one folder would each overwrite the other's progress.
+        std::cerr << kProgram << ": the data folder " << dataDir
+                  << " is in use by another copy of the game (or the simulator); close it first\n";
+        return 1;
+    }
     if (window) engine.SetBackend(std::move(window));
     if (dataDir.empty()) engine::Log::Warning("[Main] no home directory: the save data is kept in memory only");
     Orvanta::AppServicesOptions services;

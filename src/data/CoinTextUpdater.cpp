@@ -118,7 +118,7 @@ int CoinTextUpdater::CoinsInFlight() const {
 
 void CoinTextUpdater::Credit(int coins) {
     if (coins == 0) return;
-    DataAccess::SetCurrentCoins(DataAccess::CurrentCoins() + coins);
+    DataAccess::AddCoins(coins);
 }
 
 void CoinTextUpdater::EmitCoinsFromPosition(Vec3 spawnPosition, int coinAmount) {

@@ -1,7 +1,11 @@
 #include "data/DataAccess.h"
 
 #include "data/EconomyData.h"
+#include <algorithm>
+#include <climits>
+
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "data/MatchServices.h"
@@ -57,20 +61,33 @@ int CheckedStoredId(const char* key, size_t count, const char* what) {
 
 std::string DataAccess::ItemKey(const char* base, int id) { return std::string(base) + "_" + std::to_string(id); }
 
+std::string DataAccess::BoundedName(std::string text) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that is not a continuation byte (10xxxxxx).
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > MAX_NAME_LENGTH) {
+            text.resize(i);
+            break;
+        }
+    }
+    return text;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Player and opponent
 
 UserInfo DataAccess::PlayerInfo() {
     UserInfo info;
-    info.Name = Prefs::HasKey(PP_PlayerName) ? Prefs::GetString(PP_PlayerName)
-                                             : MatchServices::GetText("default_username");
+    info.Name = BoundedName(Prefs::HasKey(PP_PlayerName) ? Prefs::GetString(PP_PlayerName)
+                                                         : MatchServices::GetText("default_username"));
     info.AvatarID = GetCurrentAvatarID();
     info.AvatarShipID = GetCurrentShipID();
     return info;
 }
 
 void DataAccess::SavePlayerInfo(const UserInfo& playerInfo) {
-    Prefs::SetString(PP_PlayerName, playerInfo.Name);
+    Prefs::Group oneCommit;
+    Prefs::SetString(PP_PlayerName, BoundedName(playerInfo.Name));
     SetCurrentAvatar(playerInfo.AvatarID);
     SetCurrentShip(playerInfo.AvatarShipID);
     Prefs::Save();
@@ -106,6 +123,7 @@ std::vector<AvatarInfo> DataAccess::LoadAvatarItems() {
         engine::Log::Error("[DataAccess.LoadAvatarItems] ERROR: avatar data asset \"Avatars/AvatarsData\" not found");
         return {};
     }
+    if (list.empty()) engine::Log::Error("[DataAccess.LoadAvatarItems] ERROR: avatar data asset \"Avatars/AvatarsData\" lists no avatars");
     for (const AvatarInfo& a : list)
         if (a.Price == 0) SetAvatarUnlocked(a.Id, true);
     return list;
@@ -118,6 +136,7 @@ std::vector<ShipInfo> DataAccess::LoadShipItems() {
         engine::Log::Error("[DataAccess.LoadShipItems] ERROR: ship data asset \"Ships/ShipsData\" not found");
         return {};
     }
+    if (list.empty()) engine::Log::Error("[DataAccess.LoadShipItems] ERROR: ship data asset \"Ships/ShipsData\" lists no ship skins");
     for (const ShipInfo& s : list)
         if (s.Price == 0) SetShipUnlocked(s.Id, true);
     return list;
@@ -148,15 +167,19 @@ void DataAccess::SetShipUnlocked(int id, bool unlocked) { WriteFlag(ItemKey(PP_S
 int DataAccess::CurrentCoins() { return Prefs::GetInt(PP_Coins, DEFAULT_COINS); }
 
 void DataAccess::SetCurrentCoins(int value) {
+    Prefs::Group oneCommit;
     OnCoinAmountChange.Invoke(value);
     const int stored = CurrentCoins();
-    if (value < stored) AddTotalCoinsSpent(stored - value);
+    if (value < stored) AddTotalCoinsSpent(engine::SaturatingAdd(stored, -std::max(value, -INT_MAX)));
     Prefs::SetInt(PP_Coins, value);
     Prefs::Save();
 }
 
+void DataAccess::AddCoins(int coins) { SetCurrentCoins(engine::SaturatingAdd(CurrentCoins(), coins)); }
+
 void DataAccess::AddTotalCoinsSpent(int coinsSpent) {
-    const int total = GetTotalCoinsSpent() + coinsSpent;
+    Prefs::Group oneCommit;
+    const int total = engine::SaturatingAdd(GetTotalCoinsSpent(), coinsSpent);
     Prefs::SetInt(COINS_SPENT, total);
     Prefs::Save();
     if (total < 1000) return;
@@ -243,27 +266,27 @@ void DataAccess::SetMatchPlayed(int matchesPlayed) {
     Prefs::SetInt(MATCH_PLAYED, matchesPlayed);
     Prefs::Save();
 }
-void DataAccess::AddMatchPlayed(int matchesToAdd) { SetMatchPlayed(GetMatchPlayed() + matchesToAdd); }
+void DataAccess::AddMatchPlayed(int matchesToAdd) { SetMatchPlayed(engine::SaturatingAdd(GetMatchPlayed(), matchesToAdd)); }
 
 int DataAccess::GetVictories() { return Prefs::GetInt(VICTORIES, 0); }
 void DataAccess::SetVictories(int victories) {
     Prefs::SetInt(VICTORIES, victories);
     Prefs::Save();
 }
-void DataAccess::AddVictory(int victoryToAdd) { SetVictories(GetVictories() + victoryToAdd); }
+void DataAccess::AddVictory(int victoryToAdd) { SetVictories(engine::SaturatingAdd(GetVictories(), victoryToAdd)); }
 
 int DataAccess::GetDefeats() { return Prefs::GetInt(DEFEATS, 0); }
 void DataAccess::SetDefeats(int defeats) {
     Prefs::SetInt(DEFEATS, defeats);
     Prefs::Save();
 }
-void DataAccess::AddDefeat(int defeatToAdd) { SetDefeats(GetDefeats() + defeatToAdd); }
+void DataAccess::AddDefeat(int defeatToAdd) { SetDefeats(engine::SaturatingAdd(GetDefeats(), defeatToAdd)); }
 
 // ---------------------------------------------------------------------------------------------------
 // Tutorial
 
 int DataAccess::GetTutorialProgress() { return Prefs::GetInt(TUTORIAL_PROGRESS, 0); }
-void DataAccess::SetNextTutorialProgress() { Prefs::SetInt(TUTORIAL_PROGRESS, GetTutorialProgress() + 1); }
+void DataAccess::SetNextTutorialProgress() { Prefs::SetInt(TUTORIAL_PROGRESS, engine::SaturatingAdd(GetTutorialProgress(), 1)); }
 bool DataAccess::IsInTutorial() { return TutorialAvailable() && GetTutorialProgress() < TUTORIAL_STEPS; }
 
 namespace {

@@ -39,18 +39,22 @@ public:
     static constexpr const char* TUTORIAL_PROGRESS = "fsleufoih2987hf9ueskjf";
 
     static constexpr int DEFAULT_COINS = 200;
+    // A player's name is kept to this many characters (code points) when stored and when read.
+    static constexpr size_t MAX_NAME_LENGTH = 24;
     static constexpr int TUTORIAL_STEPS = 4;
     static constexpr const char* AVATARS_ASSET = "Avatars/AvatarsData";
     static constexpr const char* SHIPS_ASSET = "Ships/ShipsData";
 
     // The ownership key of one catalogue item: base, "_", the identifier in decimal.
     static std::string ItemKey(const char* base, int id);
+    // text cut to at most MAX_NAME_LENGTH UTF-8 characters, never inside one.
+    static std::string BoundedName(std::string text);
 
     // --- Player and opponent ---
-    // A new record on every read: the stored name (or the localised "default_username"), the current
-    // avatar and ship skin.
+    // A new record on every read: the stored name (or the localised "default_username"), cut to
+    // MAX_NAME_LENGTH characters, the current avatar and ship skin.
     static UserInfo PlayerInfo();
-    // Name, then avatar, then ship skin; flushes.
+    // Name (cut to MAX_NAME_LENGTH characters), then avatar, then ship skin; one commit.
     static void SavePlayerInfo(const UserInfo& playerInfo);
     // The generated opponent of the coming or running match; none before the first generation.
     static const std::optional<UserInfo>& OpponentInfo();
@@ -79,7 +83,10 @@ public:
     static int CurrentCoins();
     // Raises OnCoinAmountChange (the stored balance is still the old one then), records a spend when the
     // balance falls, stores the value and flushes.
+    // Balance, coins spent and milestones of one change are committed together.
     static void SetCurrentCoins(int value);
+    // The balance plus coins (a reward, or a negative cost), held at the int limits; through SetCurrentCoins.
+    static void AddCoins(int coins);
     static inline engine::Event<int> OnCoinAmountChange;  // the new balance
     static void AddTotalCoinsSpent(int coinsSpent);
 
@@ -105,7 +112,9 @@ public:
     // the getters hand out the default lists, whose ships all lie on (0, 0).
     static bool HasStoredFleets();
 
-    // --- Statistics (0 when absent; every setter and adder flushes) ---
+    // --- Statistics (0 when absent; every setter and adder flushes; adders saturate at the int limits).
+    // Changes of one event (the match played and its victory or defeat) go in one engine::Prefs::Group
+    // so that they are committed together. ---
     static int GetMatchPlayed();
     static void SetMatchPlayed(int matchesPlayed);
     static void AddMatchPlayed(int matchesToAdd);

@@ -50,15 +50,43 @@ private:
 
 }  // namespace
 
+bool IsValidEconomy(const EconomyData& table, std::string* firstBad) {
+    bool ok = true;
+    auto check = [&](const char* name, int value, int max) {
+        if (!ok || (value >= 0 && value <= max)) return;
+        ok = false;
+        if (firstBad) *firstBad = std::string(name) + " = " + std::to_string(value);
+    };
+    const SinkShipReward& r = table.sinkShipReward;
+    check("sinkShipReward.shipX1", r.shipX1, MAX_ECONOMY_VALUE);
+    check("sinkShipReward.shipX2", r.shipX2, MAX_ECONOMY_VALUE);
+    check("sinkShipReward.shipX3", r.shipX3, MAX_ECONOMY_VALUE);
+    check("sinkShipReward.shipX4", r.shipX4, MAX_ECONOMY_VALUE);
+    const FinalRewards& f = table.finalRewards;
+    check("finalRewards.enemyShipDestroyed", f.enemyShipDestroyed, MAX_ECONOMY_VALUE);
+    check("finalRewards.alliedShipSaved", f.alliedShipSaved, MAX_ECONOMY_VALUE);
+    check("finalRewards.victoryBonus", f.victoryBonus, MAX_ECONOMY_VALUE);
+    check("finalRewards.rewardedMultiplier", f.rewardedMultiplier, MAX_REWARDED_MULTIPLIER);
+    const PowerUpPrices& p = table.powerUpPrices;
+    check("powerUpPrices.bomb", p.bomb, MAX_ECONOMY_VALUE);
+    check("powerUpPrices.shield", p.shield, MAX_ECONOMY_VALUE);
+    check("powerUpPrices.radar", p.radar, MAX_ECONOMY_VALUE);
+    return ok;
+}
+
 std::optional<EconomyDataWrapper> ParseEconomyText(std::string_view text) {
     engine::Json j;
-    if (!engine::ParseJson(text, j) || !j.is_object()) return std::nullopt;
+    if (!engine::ParseJson(text, j, "the economy table") || !j.is_object()) return std::nullopt;
     EconomyDataWrapper wrapper;
     auto it = j.find("EconomyData");
     // A null member is a null reference to the table: the same as no member.
     if (it == j.end() || it->is_null()) return wrapper;
     EconomyData table;
     if (!engine::FillFromJson(*it, table)) return std::nullopt;
+    if (std::string bad; !IsValidEconomy(table, &bad)) {
+        engine::Log::Warning("[EconomyData] a table with a value out of range (" + bad + ") is refused");
+        return std::nullopt;
+    }
     wrapper.EconomyData = table;
     return wrapper;
 }

@@ -9,7 +9,10 @@
 //   4. the defaults of the records below.
 // A remote text that parses but carries no table falls to the defaults (as the remote side asked for no
 // table), but it never replaces the kept copy. A text that is not JSON, not an object, has a member of
-// the wrong type (a null group included) or a number that does not fit 32 bits is unreadable as a whole.
+// the wrong type (a null group included) or a number that does not fit 32 bits is unreadable as a whole,
+// and so is a table with a value out of range: every reward and price lies in 0 .. MAX_ECONOMY_VALUE and
+// the multiplier in 0 .. MAX_REWARDED_MULTIPLIER (a negative price would pay the buyer; with these
+// bounds a whole match's reward, multiplied, stays far inside 32 bits).
 //
 // The table is loaded on the first query and kept for the run. Main thread only.
 #include <optional>
@@ -104,6 +107,12 @@ void VisitFields(EconomyData& r, V&& v) {
     v("finalRewards", r.finalRewards);
     v("powerUpPrices", r.powerUpPrices);
 }
+
+inline constexpr int MAX_ECONOMY_VALUE = 1000000;
+inline constexpr int MAX_REWARDED_MULTIPLIER = 100;
+
+// Whether every value of the table is in its range (above); false names the first one that is not.
+bool IsValidEconomy(const EconomyData& table, std::string* firstBad = nullptr);
 
 // Reads a table text over the defaults. nullopt when the text is unreadable (see above); a readable text
 // without an "EconomyData" member, or with it null, gives a wrapper that holds no table.

@@ -113,7 +113,7 @@ void EndWindow::PressHome() {
     if (left_) return;
     left_ = true;
     SendEndGame();
-    DataAccess::SetCurrentCoins(DataAccess::CurrentCoins() + CoinsEarned());
+    DataAccess::AddCoins(CoinsEarned());
     Screens::PressHome();
 }
 
@@ -121,7 +121,7 @@ void EndWindow::PressPlayAgain() {
     if (left_) return;
     left_ = true;
     SendEndGame();
-    DataAccess::SetCurrentCoins(DataAccess::CurrentCoins() + CoinsEarned());
+    DataAccess::AddCoins(CoinsEarned());
     Screens::PressPlayAgain();
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -89,25 +90,9 @@ bool DataFiles::Exists(const std::string& name) {
 std::optional<std::string> DataFiles::ReadAll(const std::string& name) {
     std::string path = Checked(name, "ReadAll");
     if (path.empty()) return std::nullopt;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) Log::Error("[DataFiles.ReadAll] cannot open \"" + path + "\": " + Errno());
-        return std::nullopt;
-    }
-    std::string contents;
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            Log::Error("[DataFiles.ReadAll] cannot read \"" + path + "\": " + Errno());
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        contents.append(buf, size_t(n));
-    }
-    ::close(fd);
+    FileReadError error;
+    auto contents = ReadRegularFile(path, MAX_TEXT_FILE_BYTES, &error);
+    if (!contents && !error.missing) Log::Error("[DataFiles.ReadAll] cannot read \"" + path + "\": " + error.message);
     return contents;
 }
 

@@ -17,7 +17,8 @@ public:
     // The full path of a name, or "" (logged) when the name is refused or no directory is set.
     static std::string PathOf(const std::string& name);
     static bool Exists(const std::string& name);
-    // The whole contents; nullopt when the file does not exist (not logged) or cannot be read (logged).
+    // The whole contents; nullopt when the file does not exist (not logged) or cannot be read (logged):
+    // only regular files up to MAX_TEXT_FILE_BYTES are read (engine/FileRead.h).
     static std::optional<std::string> ReadAll(const std::string& name);
     static bool WriteAll(const std::string& name, const std::string& contents);
     // True when the file is gone afterwards (also when it never existed).

@@ -37,13 +37,16 @@ Engine::Engine(const EngineConfig& config) : previous_(currentEngine) {
     if (!config.assetRoot.empty()) Resources::SetRoot(config.assetRoot);
     if (config.inMemoryPrefs || config.dataDir.empty()) {
         Prefs::UseInMemory();
-    } else if (!Prefs::Open(config.dataDir)) {
-        Prefs::UseInMemory();
+    } else {
+        Prefs::Open(config.dataDir);  // whatever it finds, it leaves a store to run on (and logs why)
     }
     if (!config.dataDir.empty()) {
         DataFiles::SetDirectory(config.dataDir);
     } else {
-        auto tmp = std::filesystem::temp_directory_path() / ("kelvast-" + std::to_string(::getpid()));
+        // A folder of this run's own, removed when the (outermost) engine ends.
+        std::error_code ec;
+        auto tmp = std::filesystem::temp_directory_path(ec) / ("kelvast-" + std::to_string(::getpid()));
+        if (!previous_ && !std::filesystem::exists(tmp, ec)) scratchDir_ = tmp.string();
         DataFiles::SetDirectory(tmp.string());
     }
     world_ = std::make_unique<World>();
@@ -54,6 +57,11 @@ Engine::Engine(const EngineConfig& config) : previous_(currentEngine) {
 Engine::~Engine() {
     world_.reset();
     if (currentEngine == this) currentEngine = previous_;
+    if (!scratchDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratchDir_, ec);
+        if (DataFiles::Directory() == scratchDir_) DataFiles::SetDirectory("");
+    }
 }
 
 Engine* Engine::Current() { return currentEngine; }

@@ -28,7 +28,7 @@ public:
 };
 
 struct EngineConfig {
-    std::string dataDir;         // empty: preferences in memory, files in a temporary folder
+    std::string dataDir;         // empty: preferences in memory, files in a temporary folder (removed at the end)
     std::string assetRoot;       // empty: the default root
     uint32_t seed = 0;           // 0: seeded from the clock
     bool inMemoryPrefs = false;  // tests
@@ -74,6 +74,7 @@ private:
     std::unique_ptr<Backend> backend_;
     DrawList lastDrawList_;
     Engine* previous_;
+    std::string scratchDir_;  // the temporary data folder this engine made, if any
 };
 
 }  // namespace engine

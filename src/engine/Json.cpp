@@ -3,9 +3,42 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Log.h"
+
 namespace engine {
 
-bool ParseJson(std::string_view text, Json& out) {
+bool JsonNestingExceeds(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;  // the escaped character cannot end the string
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"': inString = true; break;
+            case '[':
+            case '{':
+                if (++depth > maxDepth) return true;
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return false;
+}
+
+bool ParseJson(std::string_view text, Json& out, std::string_view what) {
+    if (JsonNestingExceeds(text)) {
+        Log::Warning("[Json] " + std::string(what) + " nests arrays or objects deeper than " +
+                     std::to_string(MAX_JSON_DEPTH) + " levels; refused");
+        return false;
+    }
     // The parser takes a NUL byte for the end of the input; JSON has no place for one, so refuse the text
     // rather than read "{}\0junk" as "{}".
     if (text.find('\0') != std::string_view::npos) return false;

@@ -21,8 +21,19 @@ namespace engine {
 
 using Json = nlohmann::json;
 
-// Parses without throwing; false for anything that is not JSON (out is then left as it was).
-bool ParseJson(std::string_view text, Json& out);
+// How deep arrays and objects may nest in any text read from outside. Every reader of outside JSON goes
+// through ParseJson (or FillFromJson of a text, or Resources::LoadJson, which call it): the depth is
+// checked by a linear scan before the parser runs, so no deeply nested text ever reaches code that
+// recurses over it (writing it back out, destroying it, reading it into records).
+inline constexpr int MAX_JSON_DEPTH = 64;
+
+// Whether arrays and objects in text nest deeper than maxDepth (brackets inside strings do not count).
+// Linear, no recursion; says nothing about whether the text is otherwise valid JSON.
+bool JsonNestingExceeds(std::string_view text, int maxDepth = MAX_JSON_DEPTH);
+
+// Parses without throwing; false for anything that is not JSON (out is then left as it was). A text nested
+// deeper than MAX_JSON_DEPTH is refused with a warning naming `what` (the file or the value it came from).
+bool ParseJson(std::string_view text, Json& out, std::string_view what = "JSON text");
 
 // Serialises without throwing: invalid UTF-8 in strings is replaced with U+FFFD instead of failing.
 // indent < 0 gives the compact form.

@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the whole engine: vectors, integer pairs, colours, rectangles.
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -92,6 +93,11 @@ struct Rect {
 };
 
 inline float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+// a + b for counters and balances: held at the int limits instead of overflowing.
+inline int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float InverseLerp(float a, float b, float v) { return a == b ? 0.f : (v - a) / (b - a); }
 inline bool Approximately(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.f, std::fabs(a), std::fabs(b)}); }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/FileRead.h"
 #include "engine/Format.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr const char* ALL_EXTENSIONS[] = {".json", ".txt", ".csv", ".svg", ".png", ".wav", ".ogg"};
 constexpr const char* PICTURE_EXTENSIONS[] = {".svg", ".png"};
+// A PNG is loaded whole at its own size: beyond this side its pixels alone would take over 64 MB.
+constexpr uint32_t MAX_PICTURE_SIDE = 4096;
 
 std::string WithoutTrailingSlash(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -116,18 +119,46 @@ std::optional<std::string> Locate(const std::string& path, const char* const (&e
     return found;
 }
 
-std::optional<std::string> ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("[Resources] cannot open \"" + file + "\"");
-        return std::nullopt;
-    }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Log::Error("[Resources] cannot read \"" + file + "\"");
-        return std::nullopt;
-    }
+std::optional<std::string> ReadFile(const std::string& file, size_t maxBytes = MAX_TEXT_FILE_BYTES) {
+    FileReadError error;
+    auto data = ReadRegularFile(file, maxBytes, &error);
+    if (!data) Log::Error("[Resources] cannot read \"" + file + "\": " + error.message);
     return data;
+}
+
+// A file cut short keeps its opening tag and loses the end; the rasteriser would draw whatever came
+// before the cut without a word. Complete means: the root closes itself and nothing follows, or the
+// text ends with the root's closing tag.
+bool SvgComplete(std::string_view text) {
+    auto trimmed = text;
+    while (!trimmed.empty() && std::strchr(" \t\n\r", trimmed.back()) && trimmed.back() != '\0') trimmed.remove_suffix(1);
+    // The root: the first tag that is not a declaration, a comment or a processing instruction.
+    size_t pos = 0;
+    for (;;) {
+        pos = text.find('<', pos);
+        if (pos == std::string_view::npos) return false;
+        std::string_view rest = text.substr(pos);
+        size_t skip = std::string_view::npos;
+        if (rest.starts_with("<?")) skip = text.find("?>", pos);
+        else if (rest.starts_with("<!--")) skip = text.find("-->", pos);
+        else if (rest.starts_with("<!")) skip = text.find('>', pos);
+        else break;
+        if (skip == std::string_view::npos) return false;
+        pos = skip + 1;
+    }
+    char quote = 0;
+    size_t end = pos;
+    for (; end < text.size(); ++end) {
+        if (quote) quote = text[end] == quote ? 0 : quote;
+        else if (text[end] == '"' || text[end] == '\'') quote = text[end];
+        else if (text[end] == '>') break;
+    }
+    if (end >= text.size()) return false;
+    if (text[end - 1] == '/') return end + 1 >= trimmed.size();
+    size_t close = trimmed.rfind("</");
+    if (close == std::string_view::npos || close <= end) return false;
+    std::string_view tag = trimmed.substr(close + 2);
+    return tag == "svg>" || (tag.size() > 5 && tag.ends_with(":svg>"));
 }
 
 void StripBom(std::string& text) {
@@ -272,8 +303,8 @@ bool PngSize(const std::string& file, Vec2& size) {
         return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
     };
     uint32_t w = be32(head + 16), h = be32(head + 20);
-    // The format allows up to 2^31 - 1; zero is invalid.
-    if (w == 0 || h == 0 || w > 0x7fffffffU || h > 0x7fffffffU) return false;
+    // Zero is invalid; the format allows up to 2^31 - 1, far more than any texture can hold.
+    if (w == 0 || h == 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) return false;
     size = {float(w), float(h)};
     return true;
 }
@@ -326,7 +357,7 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
     if (!text) return std::nullopt;
     StripBom(*text);
     Json j;
-    if (!ParseJson(*text, j)) {
+    if (!ParseJson(*text, j, "\"" + *file + "\"")) {
         Log::Error("[Resources] malformed JSON in \"" + *file + "\"");
         return std::nullopt;
     }
@@ -338,7 +369,7 @@ std::optional<std::vector<unsigned char>> Resources::LoadBytes(const std::string
     if (auto it = s.bytes.find(path); it != s.bytes.end()) return it->second;
     auto file = Locate(path, ALL_EXTENSIONS);
     if (!file) return std::nullopt;
-    auto data = ReadFile(*file);
+    auto data = ReadFile(*file, MAX_BINARY_FILE_BYTES);
     if (!data) return std::nullopt;
     std::vector<unsigned char> bytes(data->begin(), data->end());
     return s.bytes.emplace(path, std::move(bytes)).first->second;
@@ -355,15 +386,20 @@ SpritePtr Resources::LoadSprite(const std::string& path) {
     sprite->name = path;
     if (EndsWithNoCase(*file, ".svg")) {
         sprite->isSvg = true;
-        auto text = ReadFile(*file);
+        auto text = ReadFile(*file, MAX_SVG_FILE_BYTES);
         if (!text) return nullptr;
         if (!SvgSize(*text, sprite->size)) {
             Log::Error("[Resources] malformed SVG \"" + *file + "\": no <svg> root with a size or viewBox");
             return nullptr;
         }
+        if (!SvgComplete(*text)) {
+            Log::Error("[Resources] truncated SVG \"" + *file + "\": the text ends before its closing </svg>");
+            return nullptr;
+        }
     } else if (EndsWithNoCase(*file, ".png")) {
         if (!PngSize(*file, sprite->size)) {
-            Log::Error("[Resources] malformed PNG \"" + *file + "\": no readable IHDR header");
+            Log::Error("[Resources] malformed PNG \"" + *file + "\": no readable IHDR header or a side over " +
+                       std::to_string(MAX_PICTURE_SIDE) + " pixels");
             return nullptr;
         }
     } else {

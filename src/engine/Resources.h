@@ -43,7 +43,8 @@ public:
     static std::optional<std::string> LoadText(const std::string& path);
     static std::optional<nlohmann::json> LoadJson(const std::string& path);
     static std::optional<std::vector<unsigned char>> LoadBytes(const std::string& path);
-    // SVG or PNG; anything else, or a picture whose size cannot be read, is null.
+    // SVG or PNG; anything else, a picture whose size cannot be read, a PNG with a side over 4096 pixels,
+    // an SVG over MAX_SVG_FILE_BYTES or one cut short (no closing </svg>) is null, with an error.
     static SpritePtr LoadSprite(const std::string& path);
     static void ClearCache();
 };

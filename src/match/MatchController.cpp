@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "match/AIPlayer.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
@@ -81,6 +82,7 @@ void MatchController::ShipSinked(Player* player, const ShipData& shipData) {
         for (auto& ref : board->ShipsInGame)
             if (ShipInGame* s = ref.Get(); s && !s->_Sunk) return;
     }
+    engine::Prefs::Group oneCommit;  // the match played and its victory or defeat are stored together
     DataAccess::AddMatchPlayed(1);
     OnMatchOver.Invoke();
     if (LocalPlayer* local = localPlayer.Get()) local->PlayingMatch = false;

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
+#include <thread>
 
+#include "engine/FileRead.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
@@ -206,16 +207,19 @@ bool RemoteConfigService::IsHttpAddress(const std::string& text) {
 }
 
 bool RemoteConfigService::LoadServerFile(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) {
+    engine::FileReadError error;
+    auto text = path.empty() ? std::nullopt : engine::ReadRegularFile(path, engine::MAX_TEXT_FILE_BYTES, &error);
+    if (!text && (path.empty() || error.missing)) {
         ClearServer();
         return true;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
+    if (!text) {
+        engine::Log::Error("[RemoteConfigService] cannot read " + path + ": " + error.message + "; no remote values");
+        ClearServer();
+        return false;
+    }
     std::map<std::string, std::string> values;
-    if (!in || !ParseValues(buf.str(), values)) {
+    if (!ParseValues(*text, values)) {
         engine::Log::Error("[RemoteConfigService] " + path + " is not a JSON object; no remote values");
         ClearServer();
         return false;
@@ -250,13 +254,9 @@ void RemoteConfigService::SetCacheDirectory(const std::string& dir) {
     bool loaded = false;
     if (!dir.empty()) {
         std::filesystem::path path = std::filesystem::path(dir) / CACHE_FILE;
-        std::error_code ec;
-        auto size = std::filesystem::file_size(path, ec);
-        if (!ec && size <= kMaxBodyBytes) {
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream buf;
-            buf << in.rdbuf();
-            loaded = ParseValues(buf.str(), values);
+        engine::FileReadError error;
+        if (auto text = engine::ReadRegularFile(path.string(), kMaxBodyBytes, &error)) {
+            loaded = ParseValues(*text, values);
             if (!loaded) engine::Log::Warning("[RemoteConfigService] the kept values in " + path.string() + " are unreadable");
         }
     }

@@ -14,6 +14,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "localization/Localization.h"
+#include "services/ServiceFaults.h"
 
 using namespace Kelvast;
 
@@ -30,6 +31,9 @@ struct Outcome {
 Outcome Play(uint32_t seed, int matches) {
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
     DataAccess::ResetRunState();
+    // The outside services' stand-ins answer from their own threads in wall-clock time, which would let
+    // a loaded machine shift the frame a button becomes pressable; offline, every wait ends on frames.
+    Orvanta::Services::ServiceFaults::SetMode(Orvanta::Services::ServicesMode::Offline);
     Outcome out{};
     {
         auto eng = std::make_unique<engine::Engine>(engine::EngineConfig::ForTests(seed));
@@ -42,6 +46,7 @@ Outcome Play(uint32_t seed, int matches) {
         out.tutorialProgress = DataAccess::GetTutorialProgress();
     }
     engine::Input::Reset();
+    Orvanta::Services::ServiceFaults::SetMode(Orvanta::Services::ServicesMode::Ok);
     MatchServices::ResetToDefaults();
     Screens::ResetToDefaults();
     Orvanta::Localization::SetPlatform(Orvanta::Localization::DefaultPlatform());

@@ -2,6 +2,9 @@
 // fleets and the generated opponent.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "analytics/EventManager.h"
 #include "data/DataAccess.h"
 #include "engine/Log.h"
@@ -9,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "data/MatchServices.h"
+#include "engine/storage_temp_dir.h"
 #include "shell/GameManager.h"
 
 using engine::Prefs;
@@ -217,4 +221,71 @@ TEST_F(Store, AnOpponentDrawsItsNameThenAvatarThenShip) {
     const int ship = engine::Random::Range(0, ships);
     ASSERT_TRUE(DataAccess::OpponentInfo());
     EXPECT_EQ(*DataAccess::OpponentInfo(), Kelvast::UserInfo(name, avatar, ship));
+}
+
+// Counters and the balance at the int limits stay there instead of wrapping (undefined behaviour).
+TEST_F(Store, CountersAndTheBalanceSaturateAtTheIntLimits) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        const char* key;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"matches", DataAccess::MATCH_PLAYED, [] { DataAccess::AddMatchPlayed(1); }},
+        {"victories", DataAccess::VICTORIES, [] { DataAccess::AddVictory(5); }},
+        {"defeats", DataAccess::DEFEATS, [] { DataAccess::AddDefeat(MAX); }},
+        {"coins spent", DataAccess::COINS_SPENT, [] { DataAccess::AddTotalCoinsSpent(1000); }},
+        {"balance", DataAccess::PP_Coins, [] { DataAccess::AddCoins(MAX); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefs::SetInt(c.key, MAX - 1);
+        c.add();
+        c.add();
+        EXPECT_EQ(Prefs::GetInt(c.key), MAX);
+    }
+    // A spend from the top of the range to the bottom is counted without overflowing either.
+    Prefs::SetInt(DataAccess::COINS_SPENT, 0);
+    DataAccess::SetCurrentCoins(MAX);
+    DataAccess::SetCurrentCoins(std::numeric_limits<int>::min());
+    EXPECT_EQ(Prefs::GetInt(DataAccess::COINS_SPENT), MAX);
+    DataAccess::SetCurrentCoins(10);
+    DataAccess::AddCoins(-25);
+    EXPECT_EQ(DataAccess::CurrentCoins(), -15) << "a cost is a plain subtraction inside the range";
+}
+
+// A name of any length is stored and read back cut to the bound, never inside a character.
+TEST_F(Store, PlayerNamesAreBoundedWhereTheyAreStored) {
+    const size_t N = DataAccess::MAX_NAME_LENGTH;
+    struct Case {
+        std::string typed, stored;
+    };
+    const Case cases[] = {
+        {"Nemo", "Nemo"},
+        {std::string(40000, 'x'), std::string(N, 'x')},
+        {std::string(N, 'y'), std::string(N, 'y')},
+        {std::string(N - 1, 'a') + "\xC3\xA9\xC3\xA9", std::string(N - 1, 'a') + "\xC3\xA9"},  // é is two bytes
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        DataAccess::SavePlayerInfo(Kelvast::UserInfo(c.typed, 0, 0));
+        EXPECT_EQ(Prefs::GetString(DataAccess::PP_PlayerName), c.stored);
+        EXPECT_EQ(DataAccess::PlayerInfo().Name, c.stored);
+    }
+    // A long name stored by an earlier version reads bounded too.
+    Prefs::SetString(DataAccess::PP_PlayerName, std::string(5000, 'z'));
+    EXPECT_EQ(DataAccess::PlayerInfo().Name, std::string(N, 'z'));
+}
+
+TEST_F(Store, AnEmptyCatalogueIsLogged) {
+    engine_test::TempDir assets;
+    assets.Write("Avatars/AvatarsData.json", R"({"avatars":[]})");
+    assets.Write("Ships/ShipsData.json", R"({"ships":[]})");
+    engine::Resources::SetRoot(assets.str());
+    engine::LogCapture log;
+    EXPECT_TRUE(DataAccess::AvatarItemsInfos().empty());
+    EXPECT_TRUE(DataAccess::ShipItemsInfos().empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "lists no avatars"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "lists no ship skins"));
 }

@@ -142,10 +142,39 @@ TEST_F(EconomyTest, MembersMissingFromTheTextKeepTheirDefaults) {
     EXPECT_EQ(Queried(), expected) << "unknown members are ignored, absent ones keep the default";
 }
 
-TEST_F(EconomyTest, ThirtyTwoBitExtremesAreReadable) {
-    SetRemote(R"({"EconomyData":{"powerUpPrices":{"bomb":2147483647,"shield":-2147483648}}})");
-    EXPECT_EQ(EconomyTable::GetPowerUpPrice(AttackType::ATOMIC), 2147483647);
-    EXPECT_EQ(EconomyTable::GetPowerUpPrice(AttackType::SHIELD), -2147483647 - 1);
+TEST_F(EconomyTest, TheRangeLimitsThemselvesAreReadable) {
+    SetRemote(R"({"EconomyData":{"powerUpPrices":{"bomb":1000000,"shield":0},"finalRewards":{"rewardedMultiplier":100}}})");
+    EXPECT_EQ(EconomyTable::GetPowerUpPrice(AttackType::ATOMIC), MAX_ECONOMY_VALUE);
+    EXPECT_EQ(EconomyTable::GetPowerUpPrice(AttackType::SHIELD), 0);
+    EXPECT_EQ(EconomyTable::GetRewardedMultiplier(), MAX_REWARDED_MULTIPLIER);
+}
+
+// Tables that read as JSON but would break the economy: a negative price pays the buyer, a reward at the
+// 32-bit limit overflows the balance. Refused like an unreadable text, wherever they come from.
+TEST_F(EconomyTest, ValuesOutOfRangeAreRefusedAndNeverKept) {
+    const char* const outOfRange[] = {
+        R"({"EconomyData":{"powerUpPrices":{"bomb":-1}}})",
+        R"({"EconomyData":{"powerUpPrices":{"radar":-2147483648}}})",
+        R"({"EconomyData":{"sinkShipReward":{"shipX4":-10}}})",
+        R"({"EconomyData":{"sinkShipReward":{"shipX1":2147483647}}})",
+        R"({"EconomyData":{"finalRewards":{"victoryBonus":1000001}}})",
+        R"({"EconomyData":{"finalRewards":{"rewardedMultiplier":101}}})",
+        R"({"EconomyData":{"finalRewards":{"alliedShipSaved":-50}}})",
+    };
+    for (const char* text : outOfRange) {
+        SCOPED_TRACE(text);
+        NextRun();
+        SetKept(kGoodText);
+        SetRemote(text);
+        LogCapture log;
+        EXPECT_EQ(Queried(), kGood) << "the kept copy applies";
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "out of range"));
+        EXPECT_EQ(Kept(), kGoodText) << "a refused table is never kept";
+
+        NextRun();
+        SetKept(text);
+        EXPECT_EQ(Queried(), EconomyData()) << "a refused kept copy gives the defaults";
+    }
 }
 
 // Texts that cannot be read as a table at all.

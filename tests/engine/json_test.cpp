@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Json.h"
+#include "engine/Log.h"
 
 namespace jsontest {
 
@@ -166,6 +167,42 @@ TEST(Json, NonFiniteFloatsAreWrittenAsZeroSoTheRecordStaysReadable) {
     EXPECT_EQ(back.count, 5);
 }
 
+// Deep nesting is refused before the parser (and anything that recurses over its result) sees it; the
+// brackets of strings do not count.
+TEST(Json, NestingDeeperThanTheLimitIsRefusedWithAWarning) {
+    auto nested = [](int depth, const char* open, const char* close) {
+        std::string t;
+        for (int i = 0; i < depth; ++i) t += open;
+        for (int i = 0; i < depth; ++i) t += close;
+        return t;
+    };
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const int limit = engine::MAX_JSON_DEPTH;
+    const Case cases[] = {
+        {nested(limit, "[", "]"), true},
+        {nested(limit + 1, "[", "]"), false},
+        {nested(limit / 2, "{\"a\":[", "]}"), true},
+        {nested(limit / 2 + 1, "{\"a\":[", "]}"), false},
+        {nested(100000, "[", "]"), false},
+        {"[\"" + std::string(1000, '[') + "\", \"\\\"[[[[\"]", true},  // brackets in strings, escaped quotes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        engine::LogCapture log;
+        Json out = 7;
+        EXPECT_EQ(engine::ParseJson(c.text, out, "remote_config.json"), c.accepted);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "remote_config.json nests"), !c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(out, 7);
+        }
+    }
+    Record r;
+    EXPECT_FALSE(FillFromJson("{\"nested\":" + nested(200, "[", "]") + "}", r)) << "records read through the same bound";
+}
+
 TEST(Json, ParseAndDumpNeverThrow) {
     Json out = 7;
     EXPECT_FALSE(engine::ParseJson("{\"a\": tru}", out));
@@ -173,7 +210,6 @@ TEST(Json, ParseAndDumpNeverThrow) {
     EXPECT_FALSE(engine::ParseJson("\"\xff\"", out));  // invalid UTF-8
     EXPECT_FALSE(engine::ParseJson(std::string_view("{}\0", 3), out));
     EXPECT_FALSE(engine::ParseJson(std::string(100000, '['), out));
-    EXPECT_TRUE(engine::ParseJson(std::string(5000, '[') + std::string(5000, ']'), out));
     EXPECT_TRUE(engine::ParseJson(" {\"a\": [1, 2.5, \"x\", null]} ", out));
     EXPECT_EQ(out["a"][1], 2.5);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "storage_temp_dir.h"
@@ -131,7 +132,7 @@ TEST_F(ResourcesTest, SpriteSizes) {
         {R"(<svg width="100%" height="100%" viewBox="0 0 10 20"/>)", 10, 20},
         {R"(<svg width='1in' height='72pt'/>)", 96, 96},
         {"<?xml version=\"1.0\"?>\n<!-- <svg width=\"1\" height=\"1\"> -->\n<!DOCTYPE svg>\n"
-         "<svg\n  xmlns=\"http://www.w3.org/2000/svg\"\n  height = \"40\" width=\"30\">",
+         "<svg\n  xmlns=\"http://www.w3.org/2000/svg\"\n  height = \"40\" width=\"30\"></svg>\n",
          30, 40},
         {R"(<svg:svg width="8" height="9"/>)", 8, 9},
         {R"(<svg width="2em" height="3em"/>)", 0, 0},
@@ -158,12 +159,44 @@ TEST_F(ResourcesTest, SpriteSizes) {
         }
     }
 
-    for (const std::string& png : {std::string("GIF89a not a png at all......"), PngHeader(0, 10), PngHeader(5, 5).substr(0, 20)}) {
+    for (const std::string& png : {std::string("GIF89a not a png at all......"), PngHeader(0, 10), PngHeader(5, 5).substr(0, 20),
+                                   PngHeader(100000, 10), PngHeader(10, 4097)}) {
         root.Write("Broken.png", png);
         Resources::ClearCache();
         LogCapture log;
         EXPECT_EQ(Resources::LoadSprite("Broken"), nullptr);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "[Resources] malformed PNG"));
+    }
+}
+
+// Pictures that would draw a blank box without a word, or cost the rasteriser without bound, are refused
+// with an error when loaded.
+TEST_F(ResourcesTest, TruncatedAndOversizedSvgsAreRefusedWithAnError) {
+    const std::string whole = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32"><g><rect width="5" height="5"/></g></svg>)";
+    struct Case {
+        std::string svg;
+        const char* error;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {whole, nullptr},
+        {whole + "\n\n", nullptr},
+        {whole.substr(0, whole.size() - 1), "truncated SVG"},
+        {whole.substr(0, whole.find("</g>")), "truncated SVG"},
+        {whole.substr(0, 70), "truncated SVG"},
+        {R"(<svg width="5" height="5"><path d="M0 0)" + std::string(engine::MAX_SVG_FILE_BYTES, '1') + R"("/></svg>)",
+         "larger than the limit"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.svg.substr(0, 80));
+        const std::string name = "Cut" + std::to_string(n++);
+        root.Write(name + ".svg", c.svg);
+        LogCapture log;
+        auto sprite = Resources::LoadSprite(name);
+        EXPECT_EQ(sprite == nullptr, c.error != nullptr);
+        if (c.error) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
+        }
     }
 }
 

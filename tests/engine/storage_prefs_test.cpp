@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "engine/Log.h"
@@ -303,3 +307,203 @@ TEST(PrefsCrash, KillDuringSavesNeverCorruptsOrTearsATransaction) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads one integer straight from the file, as another program would see it (committed values only).
+std::optional<long long> OnDisk(const std::string& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<long long> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int64(s, 0);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+std::vector<std::string> MovedAside(const engine_test::TempDir& dir) {
+    return Prefs::MovedAsideStores(dir.str());
+}
+
+}  // namespace
+
+// A store that cannot be written (here its shared-memory file cannot be made, as on a full disk or a
+// read-only mount) is not damaged: it stays where it is, its values are loaded, nothing is saved.
+TEST_F(PrefsFile, AStoreThatCannotBeWrittenIsLoadedReadOnlyAndLeftInPlace) {
+    Prefs::SetInt("coins", 125);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    const std::string before = dir.Read("prefs.sqlite");
+    std::filesystem::create_directory(dir / "prefs.sqlite-wal");
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(Reopen());
+        EXPECT_EQ(Prefs::Mode(), engine::PrefsMode::ReadOnly);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be written"));
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "moved aside"));
+    }
+    EXPECT_EQ(Prefs::GetInt("coins"), 125) << "the stored values are there";
+    Prefs::SetInt("coins", 90);
+    EXPECT_FALSE(Prefs::Save()) << "saving is off";
+    EXPECT_TRUE(MovedAside(dir).empty());
+    EXPECT_EQ(dir.Read("prefs.sqlite"), before) << "the file is left as it was";
+
+    std::filesystem::remove(dir / "prefs.sqlite-wal");
+    ASSERT_TRUE(Reopen());
+    EXPECT_EQ(Prefs::GetInt("coins"), 125);
+}
+
+// One copy at a time: the folder's lock keeps a second process (or a second opener) out.
+TEST_F(PrefsFile, ASecondOpenerOfTheFolderIsToldItIsInUse) {
+    Prefs::SetInt("matches", 25);
+    ASSERT_TRUE(Prefs::Save());
+    const int other = ::open((dir / "prefs.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the open store holds the folder";
+
+    Prefs::Close();
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "closing releases it";
+    {
+        LogCapture log;
+        EXPECT_FALSE(Reopen());
+        EXPECT_EQ(Prefs::Mode(), engine::PrefsMode::InUse);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "is in use by another copy"));
+    }
+    EXPECT_FALSE(Prefs::HasKey("matches"));
+    Prefs::SetInt("matches", 20);
+    EXPECT_FALSE(Prefs::Save());
+    ::close(other);
+
+    ASSERT_TRUE(Reopen());
+    EXPECT_EQ(Prefs::GetInt("matches"), 25) << "the other opener changed nothing";
+}
+
+// Every kind of damage is moved aside with an error, the moved file is kept as it was, named at every
+// later open until it is dismissed, and never replaced by a later one.
+TEST_F(PrefsFile, DamageIsMovedAsideNamedAtEveryOpenAndNeverOverwritten) {
+    // A stored text that a flipped bit changes without breaking SQLite's structure.
+    const std::string marker = "marker-0123456789-marker";
+    auto flipInMarker = [&](std::string bytes) {
+        size_t at = bytes.find(marker);
+        if (at != std::string::npos) bytes[at + 10] ^= 0x01;
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> damage;
+    };
+    const Case cases[] = {
+        {"garbage", [](std::string) { return std::string("not a database \x01\x02") + std::string(3000, 'x'); }},
+        {"empty file", [](std::string) { return std::string(); }},
+        {"one bit of a value", flipInMarker},
+        {"a page overwritten",
+         [](std::string b) {
+             for (size_t i = 4096; i < 2 * 4096 && i < b.size(); ++i) b[i] = char(i * 7);
+             return b;
+         }},
+    };
+    size_t asideBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Reopen());
+        for (int i = 0; i < 200; ++i) Prefs::SetString("key" + std::to_string(i), std::string(60, char('a' + i % 26)));
+        Prefs::SetString("text", marker);
+        ASSERT_TRUE(Prefs::Save());
+        Prefs::Close();
+        const std::string damaged = c.damage(dir.Read("prefs.sqlite"));
+        dir.Write("prefs.sqlite", damaged);
+        {
+            LogCapture log;
+            EXPECT_TRUE(Reopen());
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "moved aside"));
+            EXPECT_FALSE(Prefs::HasKey("text"));
+        }
+        auto aside = MovedAside(dir);
+        ASSERT_EQ(aside.size(), asideBefore + 1) << "an earlier moved store is never replaced";
+        asideBefore = aside.size();
+        bool kept = false;
+        for (const auto& a : aside) kept |= engine_test::ReadFile(a) == damaged;
+        EXPECT_TRUE(kept) << "the damaged bytes are kept as they were";
+
+        Prefs::Close();
+        LogCapture later;
+        ASSERT_TRUE(Reopen());
+        for (const auto& a : aside) EXPECT_TRUE(later.Contains(LogLevel::Error, a)) << "named again: " << a;
+        Prefs::Close();
+    }
+    EXPECT_EQ(Prefs::DismissMovedAside(dir.str()), int(asideBefore));
+    LogCapture log;
+    ASSERT_TRUE(Reopen());
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "kept as")) << "dismissed stores are no longer named";
+    EXPECT_TRUE(MovedAside(dir).empty());
+}
+
+// Files written before the checksum existed (only the prefs table) load as they are, and save on.
+TEST_F(PrefsFile, AStoreFromAnEarlierVersionLoads) {
+    Prefs::Close();
+    std::filesystem::remove(StorePath());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER "
+                           "NOT NULL, value) WITHOUT ROWID; PRAGMA user_version=1;"
+                           "INSERT INTO prefs VALUES ('dgfasf4a322dfasdf', 0, 125), ('name', 2, 'Nemo');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    LogCapture log;
+    ASSERT_TRUE(Reopen());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(Prefs::GetInt("dgfasf4a322dfasdf"), 125);
+    EXPECT_EQ(Prefs::GetString("name"), "Nemo");
+    Prefs::SetInt("dgfasf4a322dfasdf", 130);
+    ASSERT_TRUE(Prefs::Save());
+    ASSERT_TRUE(Reopen());
+    EXPECT_EQ(Prefs::GetInt("dgfasf4a322dfasdf"), 130);
+}
+
+// A run that ends without closing the store (killed) leaves its mark: the next open checks fully.
+TEST_F(PrefsFile, AfterAnUncleanEndTheStoreIsCheckedFully) {
+    Prefs::Close();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::SetEcho(false);
+        _exit(Prefs::Open(dir.str()) ? 0 : 1);  // no destructors: as if killed
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    {
+        LogCapture log;
+        ASSERT_TRUE(Reopen());
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "did not end cleanly"));
+    }
+    Prefs::Close();
+    LogCapture log;
+    ASSERT_TRUE(Reopen());
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "did not end cleanly")) << "a clean close keeps the quick path";
+}
+
+// Changes of one event are one commit: nothing reaches the file until the last group ends.
+TEST_F(PrefsFile, AGroupCommitsOnceAtItsEnd) {
+    {
+        Prefs::Group outer;
+        Prefs::SetInt("played", 1);
+        EXPECT_TRUE(Prefs::Save());
+        {
+            Prefs::Group inner;
+            Prefs::SetInt("won", 1);
+            Prefs::Save();
+        }
+        EXPECT_EQ(OnDisk(StorePath(), "played"), std::nullopt) << "not committed inside the group";
+    }
+    EXPECT_EQ(OnDisk(StorePath(), "played"), 1);
+    EXPECT_EQ(OnDisk(StorePath(), "won"), 1);
+}

@@ -3,9 +3,12 @@
 // outcome does not depend on the frame length.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <optional>
 
 #include "MatchTestWorld.h"
+#include "engine/storage_temp_dir.h"
 #include "placement/GridPrematch.h"
 
 using Kelvast::AIMatchBehaviour;
@@ -158,6 +161,36 @@ TEST_F(WholeMatch, TheOutcomeDoesNotDependOnTheFrameLength) {
         runs.push_back(outcomes);
     }
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+// The end of a match stores the match played and its victory or defeat in one commit: a kill between
+// two commits used to leave matches = victories + defeats + 1.
+TEST_F(WholeMatch, TheMatchAndItsResultAreStoredInOneCommit) {
+    engine_test::TempDir dir;
+    ASSERT_TRUE(engine::Prefs::Open(dir.str()));
+    const std::string file = dir / "prefs.sqlite";
+    auto onDisk = [&](const char* key) {
+        sqlite3* db = nullptr;
+        long long value = 0;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+                if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return value;
+    };
+    long long playedDuringTheEvent = -1;
+    engine::Subscription s(Kelvast::MatchController::OnMatchOver,
+                           [&] { playedDuringTheEvent = onDisk(DataAccess::MATCH_PLAYED); });
+    Play(std::nullopt, 0.1f);
+    EXPECT_EQ(playedDuringTheEvent, 0) << "the match count was committed on its own";
+    EXPECT_EQ(onDisk(DataAccess::MATCH_PLAYED), 1);
+    EXPECT_EQ(onDisk(DataAccess::VICTORIES) + onDisk(DataAccess::DEFEATS), 1);
+    engine::Prefs::UseInMemory();
 }
 
 }  // namespace kt

@@ -100,6 +100,25 @@ TEST(SdlApp, TheExecutableExitCodes) {
     Picture shot(dir.File("shot.png"));
     EXPECT_EQ(shot.width(), 1080);
     EXPECT_EQ(shot.height(), 1920);
+    // A screenshot that cannot be written fails; a window larger than any renderer is clamped.
+    EXPECT_EQ(RunCommand("SDL_VIDEODRIVER=dummy " + exe + " --frames 3 --screenshot /dev/full" + data), 1);
+    EXPECT_EQ(RunCommand("SDL_VIDEODRIVER=dummy " + exe + " --frames 3 --window 12000x12000" + data), 0);
+}
+
+// Two copies on one data folder would lose each other's progress: the second one says so and stops.
+TEST(SdlApp, ASecondCopyOnTheSameFolderStopsWithAMessage) {
+    std::string exe = Executable();
+    if (exe.empty()) GTEST_SKIP() << "kelvast is not built";
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("data"));
+    std::string err = dir.File("err.txt");
+    // flock(1) holds the folder's lock the way a running copy does.
+    int code = Shell("flock " + dir.File("data/prefs.lock") + " " + exe + " --headless --frames 5 --data-dir " +
+                     dir.File("data") + " 2>" + err + " >/dev/null");
+    EXPECT_EQ(code, 1);
+    std::ifstream in(err);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("in use by another copy"), std::string::npos) << all;
 }
 
 // The screenshot option on the demo scene: a picture of the canvas's shape that shows something.

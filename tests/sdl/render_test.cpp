@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "SdlTestUtil.h"
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl/Painter.h"
 
@@ -307,6 +308,45 @@ TEST_F(RenderTest, SvgIsRasterisedPerSizeBucket) {
     list.items[0].sprite = pic.sprite;
     backend->Render(list);
     EXPECT_EQ(backend->cacheStats().spriteTextures, 2u);
+}
+
+// Pictures from outside are bounded before the rasteriser sees them: a picture too thin to fit the
+// raster limit in both sides, and an SVG file over the size limit, draw nothing and are logged once; a
+// wide strip is rasterised within the limit.
+TEST_F(RenderTest, HostilePicturesAreRefusedBeforeRasterising) {
+    struct Case {
+        const char* what;
+        std::string svg;
+        Vec2 size;
+        bool drawn;
+    };
+    std::string huge = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><path d='M0 0";
+    while (huge.size() <= MAX_SVG_FILE_BYTES) huge += " L1 1 L2 0";
+    huge += "'/></svg>";
+    const Case cases[] = {
+        {"1 x 10,000,000", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='10000000'><rect width='1' height='10000000'/></svg>", {1, 1e7f}, false},
+        {"10,000,000 x 1", "<svg xmlns='http://www.w3.org/2000/svg' width='10000000' height='1'><rect width='10000000' height='1'/></svg>", {1e7f, 1}, true},
+        {"a million segments", huge, {100, 100}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        DrawList list;
+        DrawItem pic = Quad(100, 100, 900, 900, kWhite);
+        auto sprite = std::make_shared<Sprite>();
+        sprite->path = dir.Write("hostile" + std::to_string(n++) + ".svg", c.svg);
+        sprite->name = c.what;
+        sprite->size = c.size;
+        sprite->isSvg = true;
+        pic.sprite = sprite;
+        list.items.push_back(pic);
+        const size_t before = backend->cacheStats().spriteTextures;
+        backend->Render(list);
+        backend->Render(list);
+        EXPECT_EQ(log.Count(LogLevel::Error), c.drawn ? 0 : 1);
+        EXPECT_EQ(backend->cacheStats().spriteTextures, before + (c.drawn ? 1 : 0));
+    }
 }
 
 }  // namespace

@@ -73,6 +73,15 @@ TEST_F(TextTest, MeasuresGrowWithTextLinesSpacingAndBoldFaces) {
     EXPECT_GT(text->Measure(Runs(""), {40, 0, true, 1, ""}).y, 0);  // an empty label still has a line
 }
 
+// A text of any length (a stored name, a remote value) lays out no more than the bound.
+TEST_F(TextTest, ALabelLaysOutABoundedText) {
+    const std::string bounded(kMaxLaidOutBytes, 'x');
+    const Vec2 atBound = text->Measure(Runs(bounded), {40, 0, false, 1, ""});
+    EXPECT_EQ(text->Measure(Runs(std::string(40000, 'x')), {40, 0, false, 1, ""}), atBound);
+    EXPECT_EQ(text->Measure(Runs(bounded + "\n" + bounded), {40, 0, false, 1, ""}), atBound) << "the cut covers lines";
+    EXPECT_LT(text->Measure(Runs(std::string(kMaxLaidOutBytes - 1, 'x')), {40, 0, false, 1, ""}).x, atBound.x);
+}
+
 TEST_F(TextTest, AnUnknownFontFamilyFallsBackOnTheDefault) {
     LogCapture log;
     Vec2 known = text->Measure(Runs("Fleet"), {40, 0, true, 1, ""});

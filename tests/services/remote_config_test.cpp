@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -217,3 +219,30 @@ TEST_F(RemoteConfigServiceTest, TheLastGoodValuesAreActiveAtTheNextLaunchBeforeA
     EXPECT_FALSE(RemoteConfigService::HasActiveValues());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "unreadable"));
 }
+
+namespace {
+
+// The file of remote values is outside input: a FIFO, a device, a huge or deeply nested file is refused
+// with an error (no hang, no crash) and leaves no remote values.
+TEST(RemoteConfigFiles, HostileFilesAreRefusedWithAnError) {
+    using Orvanta::Services::RemoteConfigService;
+    const std::string dir = std::filesystem::temp_directory_path() / ("kelvast-rc-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pipe = dir + "/pipe.json", deep = dir + "/deep.json", huge = dir + "/huge.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::ofstream(deep) << "{\"Economy\":" << std::string(100000, '[') << std::string(100000, ']') << "}";
+    std::ofstream(huge) << "{\"Economy\":\"" << std::string(50u << 20, 'x') << "\"}";
+    for (const std::string& path : {pipe, std::string("/dev/zero"), deep, huge}) {
+        SCOPED_TRACE(path);
+        RemoteConfigService::SetServerValues({{"Economy", "old"}});
+        engine::LogCapture log;
+        EXPECT_FALSE(RemoteConfigService::LoadServerFile(path));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[RemoteConfigService]"));
+        RemoteConfigService::FetchAndActivateNow();
+        EXPECT_FALSE(RemoteConfigService::GetValue("Economy").exists);
+    }
+    std::filesystem::remove_all(dir);
+    RemoteConfigService::Reset();
+}
+
+}  // namespace

@@ -1,12 +1,6 @@
 // libFuzzer target over the text-table reader and the text container.
-// Not part of the CMake build (the tools loop skips tools/fuzz). Build and run by hand from the
-// repository root:
-//
-//   clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-//     -Isrc tools/fuzz/csv_fuzz.cpp src/localization/CSVReader.cpp src/localization/TextsContainer.cpp \
-//     src/localization/SystemLanguage.cpp src/engine/Log.cpp -o build/csv_fuzz
-//   mkdir -p build/csv_corpus && cp assets/Texts.csv build/csv_corpus/
-//   build/csv_fuzz -max_total_time=180 -max_len=4096 -dict=tools/fuzz/csv.dict build/csv_corpus
+// Not part of the CMake build (the tools loop skips tools/fuzz). Build and run from the repository
+// root with tools/fuzz/build.sh csv_fuzz and tools/fuzz/run.sh 600 csv_fuzz (see the README).
 //
 // The input is split in two at the first 0xFF byte (if any): both halves are merged into one container,
 // so the fuzzer also reaches the duplicate rules of Merge.

@@ -15,7 +15,13 @@
 //
 // Every finished match is recorded in the stored statistics like any other, so "auto" (the behaviour
 // the game would choose from the record) follows the record as it grows during the run.
+//
+// Without --data-dir the record is kept in memory and the run's temporary folder is removed at the end.
+// Exit status: 0; 1 when the data folder is in use by another copy of the game or the simulator, cannot
+// be saved into, or a save failed during the run; 2 for a bad option or value (with the usage).
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +37,7 @@
 #include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -83,6 +90,7 @@ struct Summary {
     int waterGone = 0, computerWinsAfterWaterGone = 0;
     // With --powerups: what the player bought over the run, and its balance before and after.
     int atomicBombUsed = 0, shieldUsed = 0, radarUsed = 0, coinsStart = 0, coinsEnd = 0;
+    int failedSaves = 0;  // saves of the record that did not reach the data folder
 };
 
 void Usage() {
@@ -109,6 +117,33 @@ bool ParseBehaviour(const std::string& name, std::optional<AIMatchBehaviour>& ou
     return false;
 }
 
+// Frames shorter than this would take ages of wall time to reach a match's end (1e-30 never does);
+// longer ones skip whole turns.
+constexpr float MIN_FRAME = 0.001f, MAX_FRAME = 1.f;
+
+// Whole option values only ("3abc" and "99999999999" are refused, not read as 3 or wrapped).
+template <class I>
+bool IntOption(const char* name, const char* text, long long min, long long max, I& out) {
+    long long v = 0;
+    if (!engine::ParseInt(text, v) || v < min || v > max) {
+        std::fprintf(stderr, "kelvast-sim: %s needs a whole number from %lld to %lld, not '%s'\n", name, min, max, text);
+        return false;
+    }
+    out = static_cast<I>(v);
+    return true;
+}
+
+bool FloatOption(const char* name, const char* text, float min, float max, float& out) {
+    double v = 0;
+    if (!engine::ParseFloat(text, v) || !std::isfinite(v) || v < min || v > max) {
+        std::fprintf(stderr, "kelvast-sim: %s needs a number from %g to %g, not '%s'\n", name, double(min), double(max),
+                     text);
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
 bool ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -127,11 +162,9 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--powerups") {
             o.powerups = true;
         } else if (a == "--coins") {
-            if (!(v = next("--coins"))) return false;
-            o.coins = std::atoi(v);
+            if (!(v = next("--coins")) || !IntOption("--coins", v, 0, INT_MAX, o.coins)) return false;
         } else if (a == "--matches") {
-            if (!(v = next("--matches"))) return false;
-            o.matches = std::atoi(v);
+            if (!(v = next("--matches")) || !IntOption("--matches", v, 1, 10000000, o.matches)) return false;
         } else if (a == "--behaviour") {
             if (!(v = next("--behaviour"))) return false;
             o.behaviour = v;
@@ -139,17 +172,16 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!(v = next("--player"))) return false;
             o.player = v;
         } else if (a == "--seed") {
-            if (!(v = next("--seed"))) return false;
-            o.seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+            long long seed = 0;
+            if (!(v = next("--seed")) || !IntOption("--seed", v, 0, UINT32_MAX, seed)) return false;
+            o.seed = static_cast<uint32_t>(seed);
         } else if (a == "--data-dir") {
             if (!(v = next("--data-dir"))) return false;
             o.dataDir = v;
         } else if (a == "--frame") {
-            if (!(v = next("--frame"))) return false;
-            o.frame = static_cast<float>(std::atof(v));
+            if (!(v = next("--frame")) || !FloatOption("--frame", v, MIN_FRAME, MAX_FRAME, o.frame)) return false;
         } else if (a == "--time-scale") {
-            if (!(v = next("--time-scale"))) return false;
-            o.timeScale = static_cast<float>(std::atof(v));
+            if (!(v = next("--time-scale")) || !FloatOption("--time-scale", v, 0.01f, 1000.f, o.timeScale)) return false;
         } else if (a == "--help" || a == "-h") {
             Usage();
             std::exit(0);
@@ -157,10 +189,6 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             std::fprintf(stderr, "kelvast-sim: unknown option %s\n", a.c_str());
             return false;
         }
-    }
-    if (o.matches < 1 || o.frame <= 0 || o.timeScale <= 0) {
-        std::fprintf(stderr, "kelvast-sim: --matches, --frame and --time-scale must be positive\n");
-        return false;
     }
     return true;
 }
@@ -196,6 +224,19 @@ Summary Run(const Options& opt, std::optional<AIMatchBehaviour> forced, sim::Bot
     config.inMemoryPrefs = opt.dataDir.empty();
     DataAccess::ResetRunState();
     engine::Engine eng(config);
+    if (!opt.dataDir.empty() && engine::Prefs::Mode() != engine::PrefsMode::Saving) {
+        // The run was asked to record into that folder; playing on without saving would report success
+        // for a record that is not there (the reason is in the log above).
+        std::fprintf(stderr, "kelvast-sim: %s\n",
+                     engine::Prefs::Mode() == engine::PrefsMode::InUse
+                         ? ("the data folder " + opt.dataDir + " is in use by another copy of the game or the simulator").c_str()
+                         : ("cannot save into the data folder " + opt.dataDir).c_str());
+        std::exit(1);
+    }
+    int failedSaves = 0;
+    const int saveHook = engine::Log::AddHook([&failedSaves](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Error && line.rfind("[Prefs.Save]", 0) == 0) ++failedSaves;
+    });
     eng.renderEnabled = false;
     engine::Time::SetTimeScale(opt.timeScale);
 
@@ -270,10 +311,12 @@ Summary Run(const Options& opt, std::optional<AIMatchBehaviour> forced, sim::Bot
     }
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    engine::Prefs::Save();
+    if (!engine::Prefs::Save() && !opt.dataDir.empty()) ++failedSaves;
+    engine::Log::RemoveHook(saveHook);
     engine::Time::SetTimeScale(1.f);
 
     Summary s;
+    s.failedSaves = failedSaves;
     s.played = static_cast<int>(results.size());
     s.atomicBombUsed = m.controller->atomicBombUsed;
     s.shieldUsed = m.controller->shieldUsed;
@@ -435,10 +478,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     Summary s = Run(opt, forced, bot);
-    if (opt.json) {
-        std::printf("%s\n", ToJson(s, opt.player, opt).dump().c_str());
-        return 0;
+    if (opt.json) std::printf("%s\n", ToJson(s, opt.player, opt).dump().c_str());
+    else PrintOne(s, opt, forced.has_value());
+    if (s.failedSaves > 0) {
+        std::fprintf(stderr, "kelvast-sim: %d saves into %s failed; the record there is incomplete\n", s.failedSaves,
+                     opt.dataDir.c_str());
+        return 1;
     }
-    PrintOne(s, opt, forced.has_value());
     return 0;
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 
 #include <vorbis/vorbisenc.h>
@@ -198,12 +198,13 @@ AudioClipPtr AudioClip::LoadWavFile(const std::string& path) {
     std::string name = path;
     if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("[AudioClip] LoadWavFile: cannot open " + path);
+    FileReadError error;
+    auto data = ReadRegularFile(path, MAX_BINARY_FILE_BYTES, &error);
+    if (!data) {
+        Log::Error("[AudioClip] LoadWavFile: cannot read " + path + ": " + error.message);
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes(data->begin(), data->end());
     return LoadWav(bytes, name);
 }
 

@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 #include <cmath>
 
 #include "engine/Application.h"
@@ -55,6 +61,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     // A window taller than the screen would hide the bottom of the canvas: shrink it, same aspect
     // (leaving room for a title bar).
     int w = std::max(1, options.windowWidth), h = std::max(1, options.windowHeight);
+    // No renderer draws a window larger than its largest texture, and SDL itself fails inside its window
+    // surface for huge sizes: clamp the size asked for (same aspect) before anything is created.
+    ClampWindowSize(w, h, kMaxWindowSide);
     SDL_Rect usable{};
     if (!virtualVideo && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && h > usable.h - 48) {
         float k = static_cast<float>(usable.h - 48) / static_cast<float>(h);
@@ -75,6 +84,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(b->renderer_, &info);
     b->rendererName_ = info.name ? info.name : "unknown";
+    if (int limit = std::min(info.max_texture_width > 0 ? info.max_texture_width : kMaxWindowSide,
+                             info.max_texture_height > 0 ? info.max_texture_height : kMaxWindowSide);
+        w > limit || h > limit) {
+        ClampWindowSize(w, h, limit);
+        SDL_SetWindowSize(b->window_, w, h);
+    }
     // The software renderer claims vsync but only has a display's refresh rate to sleep by; the engine
     // paces those frames itself.
     b->vsync_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -197,6 +212,69 @@ void SdlBackend::Render(const DrawList& list) {
     SDL_RenderPresent(renderer_);
 }
 
+namespace sdl {
+
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t n) -> size_t {
+        auto* v = static_cast<std::vector<unsigned char>*>(ctx->hidden.unknown.data1);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        v->insert(v->end(), bytes, bytes + size * n);
+        return n;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    out.clear();
+    return IMG_SavePNG_RW(surface, rw, 1) == 0 && !out.empty();
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = n < 0 ? std::strerror(errno) : "nothing written";
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sdl
+
+void ClampWindowSize(int& w, int& h, int maxSide) {
+    if (maxSide < 1) maxSide = 1;
+    if (w <= maxSide && h <= maxSide) return;
+    const double k = static_cast<double>(maxSide) / std::max(w, h);
+    const int requestedW = w, requestedH = h;
+    w = std::clamp(static_cast<int>(std::lround(w * k)), 1, maxSide);
+    h = std::clamp(static_cast<int>(std::lround(h * k)), 1, maxSide);
+    Log::Warning("[SdlBackend] window " + std::to_string(requestedW) + " x " + std::to_string(requestedH) +
+                 " is larger than the renderer supports; using " + std::to_string(w) + " x " + std::to_string(h));
+}
+
 bool SdlBackend::SaveScreenshot(const std::string& path) {
     const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
     sdl::TexturePtr target;
@@ -211,9 +289,16 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     sdl::SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
     bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
-    ok = ok && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    std::vector<unsigned char> png;
+    ok = ok && sdl::EncodePng(shot.get(), png);
     if (!ok) {
         Log::Error("[SdlBackend] cannot write the screenshot " + path + ": " + SDL_GetError());
+        return false;
+    }
+    // Written and closed by hand: SDL's file writer does not report a failed flush (a full disk, /dev/full).
+    std::string why;
+    if (!sdl::WriteWholeFile(path, png, why)) {
+        Log::Error("[SdlBackend] cannot write the screenshot " + path + ": " + why);
         return false;
     }
     Log::Info("[SdlBackend] screenshot written: " + path);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
@@ -14,6 +15,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -23,7 +25,18 @@ class TextLayouter;
 class EventTranslator;
 class AudioDevice;
 class FontLibrary;
+// A surface as PNG bytes in memory; false (SDL_GetError) when it cannot be encoded.
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out);
+// Writes bytes to path, checking every write and the close; false with the reason in why.
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why);
+
 }  // namespace sdl
+
+// The largest window side asked of SDL; renderers that support less are clamped further once created.
+inline constexpr int kMaxWindowSide = 4096;
+// Shrinks w x h (same aspect, each side at least 1) so that neither side exceeds maxSide; logs a warning
+// when it had to.
+void ClampWindowSize(int& w, int& h, int maxSide);
 
 struct SdlBackendOptions {
     int windowWidth = 540;

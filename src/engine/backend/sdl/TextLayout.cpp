@@ -142,8 +142,13 @@ TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParam
         float width = 0;
     };
     std::vector<Token> tokens;
+    // A label lays out at most kMaxLaidOutBytes of its text (cut between characters): an outside text
+    // of any length (a stored name, a remote value) costs no more than that to measure and draw.
+    size_t budget = kMaxLaidOutBytes;
     for (size_t r = 0; r < runs.size(); ++r) {
         for (char c : runs[r].text) {
+            if (budget == 0 && (static_cast<unsigned char>(c) & 0xC0) != 0x80) break;
+            if (budget > 0) --budget;
             if (c == '\r') continue;
             if (c == '\n') {
                 tokens.push_back({Token::Break, {}, 0});

@@ -17,6 +17,9 @@ struct SDL_Surface;
 
 namespace engine::sdl {
 
+// The most text, in bytes, that one label lays out; the rest is not shown.
+inline constexpr size_t kMaxLaidOutBytes = 4096;
+
 struct TextParams {
     float fontSize = 32;  // logical pixels
     float maxWidth = 0;   // logical pixels; <= 0: no limit

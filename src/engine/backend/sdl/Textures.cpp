@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 
 namespace engine::sdl {
@@ -62,7 +61,17 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
         // Wide enough that neither side is drawn larger than rasterised (the picture keeps its aspect).
         float natW = sprite.size.x > 0 ? sprite.size.x : 1, natH = sprite.size.y > 0 ? sprite.size.y : 1;
         float s = std::max(std::fabs(drawnWidth) / natW, std::fabs(drawnHeight) / natH);
-        rasterWidth = std::min(SizeBucket(natW * s), 4096);
+        if (!std::isfinite(s)) s = 1;
+        // The height follows from the width and the aspect: both sides stay within the raster limit.
+        const double widest = std::min<double>(kMaxRasterSide, std::floor(kMaxRasterSide * double(natW) / natH));
+        if (widest < 1) {
+            failed_.insert(sprite.path);
+            Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): its aspect (" +
+                       std::to_string(natW) + " x " + std::to_string(natH) + ") does not fit a " +
+                       std::to_string(kMaxRasterSide) + "-pixel raster");
+            return nullptr;
+        }
+        rasterWidth = static_cast<int>(std::min<double>(SizeBucket(std::min(natW * s, float(kMaxRasterSide))), widest));
         key += std::to_string(rasterWidth);
     }
     if (CachedTexture* hit = textures_.Find(key)) return hit;
@@ -91,13 +100,16 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
 SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width) {
     auto it = svgText_.find(sprite.path);
     if (it == svgText_.end()) {
-        std::ifstream in(sprite.path, std::ios::binary);
-        std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) text.clear();
+        FileReadError error;
+        auto read = ReadRegularFile(sprite.path, MAX_SVG_FILE_BYTES, &error);
+        std::vector<char> text;
+        if (read) text.assign(read->begin(), read->end());
+        else svgError_[sprite.path] = error.message;
         it = svgText_.emplace(sprite.path, std::move(text)).first;
     }
     if (it->second.empty()) {
-        SDL_SetError("unreadable file");
+        auto why = svgError_.find(sprite.path);
+        SDL_SetError("%s", why != svgError_.end() ? why->second.c_str() : "empty file");
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(it->second.data(), static_cast<int>(it->second.size()));

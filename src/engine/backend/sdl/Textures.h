@@ -54,6 +54,9 @@ class SpriteCache {
 public:
     static constexpr size_t kMaxTextures = 512;
     static constexpr size_t kMaxBytes = 96u << 20;
+    // Neither side of a rasterised picture exceeds this; a picture that would need a side under one
+    // pixel to fit (1 x 10,000,000) is not drawn.
+    static constexpr int kMaxRasterSide = 4096;
 
     explicit SpriteCache(SDL_Renderer* renderer);
 
@@ -70,6 +73,7 @@ private:
     SDL_Renderer* renderer_;
     LruCache<std::string, CachedTexture> textures_{kMaxTextures, kMaxBytes};
     std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
+    std::unordered_map<std::string, std::string> svgError_;       // why a file could not be read
     std::unordered_set<std::string> failed_;
 };
 
