@@ -11,6 +11,7 @@
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -231,6 +232,9 @@ void AvatarStorePopup::PressAvatar(int avatarIndex) {
             return;
         }
         KelvastEvents::AvatarPurchased(std::to_string(avatarIndex));
+        // The debit and the ownership commit together: a crash between them neither loses the coins nor
+        // leaves the item unpaid.
+        engine::Prefs::Group purchase;
         DataAccess::SetCurrentCoins(balance - price);
         UnlockAndSelectAvatar(avatarIndex);
     } else if (avatarIndex != DataAccess::GetCurrentAvatarID()) {
@@ -279,6 +283,9 @@ void ShipStorePopup::PressShip(int shipIndex) {
             return;
         }
         KelvastEvents::ShipPurchased(std::to_string(shipIndex));
+        // The debit and the ownership commit together: a crash between them neither loses the coins nor
+        // leaves the item unpaid.
+        engine::Prefs::Group purchase;
         DataAccess::SetCurrentCoins(balance - price);
         UnlockAndSelectShip(shipIndex);
     } else if (shipIndex != DataAccess::GetCurrentShipID()) {
