@@ -1,7 +1,9 @@
 #pragma once
 // Multicast events. Listeners run synchronously in subscription order. Subscribing or unsubscribing
 // during a dispatch is safe: a listener added during a dispatch first runs at the next one, a listener
-// removed during a dispatch does not run if it has not run yet.
+// removed during a dispatch does not run if it has not run yet. A Subscription may outlive its event
+// (a component's listener on another component's event, torn down in either order): it then has nothing
+// left to undo.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +59,9 @@ public:
     }
     void operator()(Args... args) { Invoke(args...); }
 
+    // Tells a Subscription whether this event still exists.
+    std::weak_ptr<void> Lifetime() const { return alive_; }
+
 private:
     struct Entry {
         SubscriptionId id;
@@ -68,6 +73,7 @@ private:
     std::vector<Entry> entries_;
     SubscriptionId nextId_ = 0;
     int dispatching_ = 0;
+    std::shared_ptr<void> alive_ = std::make_shared<char>(0);
 };
 
 // Unsubscribes on destruction; what a component holds for a listener it adds on enable.
@@ -77,7 +83,9 @@ public:
     template <class... Args>
     Subscription(Event<Args...>& event, typename Event<Args...>::Listener listener) {
         SubscriptionId id = event.Subscribe(std::move(listener));
-        undo_ = [&event, id] { event.Unsubscribe(id); };
+        undo_ = [&event, id, alive = event.Lifetime()] {
+            if (!alive.expired()) event.Unsubscribe(id);
+        };
     }
     Subscription(Subscription&& o) noexcept : undo_(std::exchange(o.undo_, nullptr)) {}
     Subscription& operator=(Subscription&& o) noexcept {

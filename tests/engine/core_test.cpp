@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <atomic>
 #include <thread>
 
@@ -40,6 +42,18 @@ TEST(EventTest, SubscriptionUnsubscribesWhenDropped) {
     ev.Invoke();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(ev.HasListeners());
+}
+
+// A listener on another object's event, where the event's owner goes first (a scene torn down in any
+// order): dropping the subscription afterwards touches nothing (ASan catches it if it does).
+TEST(EventTest, ASubscriptionMayOutliveItsEvent) {
+    Subscriptions subs;
+    {
+        auto owner = std::make_unique<Event<int>>();
+        subs.Add(*owner, [](int) {});
+    }
+    subs.Clear();
+    EXPECT_EQ(subs.Size(), 0u);
 }
 
 TEST(MainThreadTest, CallbacksFromAnotherThreadRunOnTheNextFrameInOrder) {
