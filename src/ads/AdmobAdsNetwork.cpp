@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsPlatform.h"
+#include "ads/MediatedNetworksUserConsent.h"
 #include "engine/Application.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -162,8 +163,7 @@ void AdmobAdsNetwork::InitializeSDK() {
     if (m) m->Log(engine::Format("[{0}] Initializing...", "ADMOB"));
     const bool childDirected = m && m->TagForChildDirectedTreatment();
     MobileAds::SetRequestConfiguration(BuildConfiguration(childDirected, m && m->IsUserUnderGDPR()));
-    // The consent of mediated networks: the only mediated network here is the house network, which
-    // follows the consent service's answer by itself.
+    MediatedNetworksUserConsent::SetConsent();
     engine::Ref<AdmobAdsNetwork> self(this);
     MobileAds::Initialize([self](const std::vector<Services::AdapterStatus>&) {
         OnMain(self, [](AdmobAdsNetwork& a) {

@@ -92,6 +92,7 @@ struct FullScreenPresentation {
     float videoSeconds = 0;        // rewarded kinds: the video's length; closing earlier pays nothing
     std::function<void(bool watchedToEnd)> onFinished;  // exactly once, when the ad leaves the screen
     std::function<void()> onClicked;
+    std::string network = "AdMob";  // which SDK serves it (the overlay names it in a corner)
 };
 struct BannerPresentation {
     int bannerId = 0;
@@ -100,6 +101,7 @@ struct BannerPresentation {
     AdPosition position = AdPosition::Bottom;
     bool collapsible = false;
     std::function<void()> onClicked;
+    std::string network = "AdMob";
 };
 class IAdPresenter {
 public:
