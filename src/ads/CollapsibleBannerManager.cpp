@@ -202,6 +202,7 @@ void CollapsibleBannerManager::SetCollapsible(CollapsibleAction action) {
 void CollapsibleBannerManager::StartTimer(bool resume) {
     // A timer that still runs stops first: two would count the same banner.
     StopTimer();
+    ++_runningTimers;
     _timeCoroutine = StartRoutine(ElapsedTimeCoroutine(resume));
 }
 
@@ -209,17 +210,16 @@ void CollapsibleBannerManager::StopTimer() {
     if (!_timeCoroutine) return;
     StopRoutine(_timeCoroutine);
     _timeCoroutine = {};
-    _runningTimers = 0;
+    --_runningTimers;
 }
 
 engine::Routine CollapsibleBannerManager::ElapsedTimeCoroutine(bool resume) {
     if (!resume) _elapsedTime = 0;
-    _runningTimers = 1;
     while (_maxSecondsInGame > _elapsedTime) {
         co_await engine::RealSeconds(1.f);
         _elapsedTime += 1;
     }
-    _runningTimers = 0;
+    --_runningTimers;
     _timeCoroutine = {};
     Trace("OnMaxCollapsibleBannerShowTimeReached");
     DestroyBanner();
