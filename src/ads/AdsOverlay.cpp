@@ -129,6 +129,14 @@ AdsOverlay* AdsOverlay::Create(engine::World& world) {
     CurrentRef() = overlay;
     Services::MobileAds::SetPresenter(overlay);
     Services::ConsentService::SetPresenter(overlay);
+    // The house network's native adverts are the game's own.
+    std::vector<Services::NativeAdContent> inventory;
+    for (int i = 0; i < HOUSE_ADVERTS; ++i) {
+        const HouseAdvert& a = AdvertFor(i);
+        inventory.push_back({a.title, a.body, a.action, "Kelvast", "Kelvast store", "Free", 4.5 - 0.25 * (i % 3), a.picture,
+                             a.picture, "Ads/Tip"});
+    }
+    Services::MobileAds::SetHouseInventory(std::move(inventory));
     return overlay;
 }
 
