@@ -69,9 +69,9 @@ void NativeAdDisplay::TryShow() {
     text(m_store, _storeActive, r->m_storeText);
     text(m_price, _priceActive, r->m_priceText);
     text(m_callToAction, _callToActionActive, r->m_callToActionText);
-    char stars[32] = "";
-    if (r->m_starRating > 0) std::snprintf(stars, sizeof stars, "%.1f stars", r->m_starRating);
-    text(m_stars, _starsActive, stars);
+    char starsText[32] = "";
+    if (r->m_starRating > 0) std::snprintf(starsText, sizeof starsText, "%.1f stars", r->m_starRating);
+    text(m_stars, _starsActive, starsText);
     image(m_icon, _iconActive, r->m_iconTexture);
     image(m_adChoice, _adChoiceActive, r->m_adChoiceLogoTexture);
     for (size_t i = 0; i < m_images.size(); ++i)
