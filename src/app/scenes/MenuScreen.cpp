@@ -3,6 +3,7 @@
 // quick play, and settings and the shop at the bottom.
 #include "app/scenes/MenuScreen.h"
 
+#include "ads/SafeAreaResizer.h"
 #include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
 #include "engine/GameObject.h"
@@ -54,11 +55,21 @@ GameObject* BuildMenuScreen(World& world) {
         };
     };
 
-    engine::Text* title = kit::Label(world, "Title", root, "game_title", {0, 760}, {1000, 170}, 150, kit::PANEL_GOLD);
+    // Everything keeps inside the screen's safe area (the top bar with the title and the balance under
+    // a notch, the rest around the safe area's centre).
+    GameObject* safeArea = world.CreateUI("SafeArea", root);
+    safeArea->transform().Stretch();
+    safeArea->AddComponent<Orvanta::SafeAreaResizer>();
+    GameObject* topBar = world.CreateUI("TopBar", safeArea);
+    topBar->transform().SetAnchors({0.5f, 1}, {0.5f, 1});
+    topBar->transform().SetAnchoredPosition({0, -130});
+    topBar->transform().SetSizeDelta({1080, 260});
+
+    engine::Text* title = kit::Label(world, "Title", topBar, "game_title", {0, -70}, {1000, 170}, 150, kit::PANEL_GOLD);
     title->SetBold(true);
 
     // The balance, which opens the coin shop.
-    GameObject* coins = kit::Node(world, "ShopButton", root, {330, 900}, {330, 96});
+    GameObject* coins = kit::Node(world, "ShopButton", topBar, {330, 70}, {330, 96});
     auto* pill = coins->AddComponent<engine::Image>();
     pill->SetColor(engine::Color::Hex(0x13315C));
     pill->SetCornerRadius(48);
@@ -72,11 +83,11 @@ GameObject* BuildMenuScreen(World& world) {
     kit::Label(world, "Plus", coins, "", {125, 2}, {60, 80}, 60, kit::PANEL_INK)->SetText("+");
     menu->_ShopButton = coins;
 
-    menu->_AvatarImage = Tappable(world, "AvatarImage", root, {0, 420}, {380, 380}, "menu_avatars",
+    menu->_AvatarImage = Tappable(world, "AvatarImage", safeArea, {0, 420}, {380, 380}, "menu_avatars",
                                   act(&MainMenu::PressAvatarImage));
 
     // The player's name: tap to edit, Return or a tap elsewhere to keep it.
-    GameObject* nameBox = kit::Node(world, "PlayerName", root, {0, 160}, {640, 100});
+    GameObject* nameBox = kit::Node(world, "PlayerName", safeArea, {0, 160}, {640, 100});
     auto* nameBack = nameBox->AddComponent<engine::Image>();
     nameBack->SetColor(engine::Color::Hex(0x13315C));
     nameBack->SetCornerRadius(24);
@@ -90,14 +101,14 @@ GameObject* BuildMenuScreen(World& world) {
     field->placeholder = kit::Label(world, "Placeholder", nameBox, "menu_name_hint", {0, 0}, {600, 90}, 44, kit::PANEL_MUTED);
     menu->_PlayerName = field;
 
-    menu->_ShipImage = Tappable(world, "ShipImage", root, {0, -150}, {520, 320}, "menu_ships", act(&MainMenu::PressShipImage));
+    menu->_ShipImage = Tappable(world, "ShipImage", safeArea, {0, -150}, {520, 320}, "menu_ships", act(&MainMenu::PressShipImage));
 
-    kit::Button(world, "Play", root, "menu_play", {0, -450}, {640, 170}, act(&MainMenu::PressPlay));
-    kit::Button(world, "QuickPlay", root, "menu_quick_play", {0, -640}, {560, 130}, act(&MainMenu::PressQuickPlay),
+    kit::Button(world, "Play", safeArea, "menu_play", {0, -450}, {640, 170}, act(&MainMenu::PressPlay));
+    kit::Button(world, "QuickPlay", safeArea, "menu_quick_play", {0, -640}, {560, 130}, act(&MainMenu::PressQuickPlay),
                 "Match/ButtonBlue");
-    kit::Button(world, "Settings", root, "menu_settings", {-250, -830}, {440, 120}, act(&MainMenu::PressSettings),
+    kit::Button(world, "Settings", safeArea, "menu_settings", {-250, -830}, {440, 120}, act(&MainMenu::PressSettings),
                 "Match/ButtonBlue");
-    kit::Button(world, "Store", root, "menu_store", {250, -830}, {440, 120}, act(&MainMenu::PressStore),
+    kit::Button(world, "Store", safeArea, "menu_store", {250, -830}, {440, 120}, act(&MainMenu::PressStore),
                 "Match/ButtonBlue");
     return root;
 }
