@@ -55,8 +55,7 @@ GameObject* BuildMenuScreen(World& world) {
         };
     };
 
-    // Everything keeps inside the screen's safe area (the top bar with the title and the balance under
-    // a notch, the rest around the safe area's centre).
+    // The top bar (the title and the balance) keeps inside the screen's safe area, under a notch.
     GameObject* safeArea = world.CreateUI("SafeArea", root);
     safeArea->transform().Stretch();
     safeArea->AddComponent<Orvanta::SafeAreaResizer>();
@@ -83,11 +82,11 @@ GameObject* BuildMenuScreen(World& world) {
     kit::Label(world, "Plus", coins, "", {125, 2}, {60, 80}, 60, kit::PANEL_INK)->SetText("+");
     menu->_ShopButton = coins;
 
-    menu->_AvatarImage = Tappable(world, "AvatarImage", safeArea, {0, 420}, {380, 380}, "menu_avatars",
+    menu->_AvatarImage = Tappable(world, "AvatarImage", root, {0, 420}, {380, 380}, "menu_avatars",
                                   act(&MainMenu::PressAvatarImage));
 
     // The player's name: tap to edit, Return or a tap elsewhere to keep it.
-    GameObject* nameBox = kit::Node(world, "PlayerName", safeArea, {0, 160}, {640, 100});
+    GameObject* nameBox = kit::Node(world, "PlayerName", root, {0, 160}, {640, 100});
     auto* nameBack = nameBox->AddComponent<engine::Image>();
     nameBack->SetColor(engine::Color::Hex(0x13315C));
     nameBack->SetCornerRadius(24);
@@ -101,14 +100,14 @@ GameObject* BuildMenuScreen(World& world) {
     field->placeholder = kit::Label(world, "Placeholder", nameBox, "menu_name_hint", {0, 0}, {600, 90}, 44, kit::PANEL_MUTED);
     menu->_PlayerName = field;
 
-    menu->_ShipImage = Tappable(world, "ShipImage", safeArea, {0, -150}, {520, 320}, "menu_ships", act(&MainMenu::PressShipImage));
+    menu->_ShipImage = Tappable(world, "ShipImage", root, {0, -150}, {520, 320}, "menu_ships", act(&MainMenu::PressShipImage));
 
-    kit::Button(world, "Play", safeArea, "menu_play", {0, -450}, {640, 170}, act(&MainMenu::PressPlay));
-    kit::Button(world, "QuickPlay", safeArea, "menu_quick_play", {0, -640}, {560, 130}, act(&MainMenu::PressQuickPlay),
+    kit::Button(world, "Play", root, "menu_play", {0, -450}, {640, 170}, act(&MainMenu::PressPlay));
+    kit::Button(world, "QuickPlay", root, "menu_quick_play", {0, -640}, {560, 130}, act(&MainMenu::PressQuickPlay),
                 "Match/ButtonBlue");
-    kit::Button(world, "Settings", safeArea, "menu_settings", {-250, -830}, {440, 120}, act(&MainMenu::PressSettings),
+    kit::Button(world, "Settings", root, "menu_settings", {-250, -830}, {440, 120}, act(&MainMenu::PressSettings),
                 "Match/ButtonBlue");
-    kit::Button(world, "Store", safeArea, "menu_store", {250, -830}, {440, 120}, act(&MainMenu::PressStore),
+    kit::Button(world, "Store", root, "menu_store", {250, -830}, {440, 120}, act(&MainMenu::PressStore),
                 "Match/ButtonBlue");
     return root;
 }
