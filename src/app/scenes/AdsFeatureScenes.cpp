@@ -154,6 +154,8 @@ void BuildCollapsiblePopupDemo(World& w) {
             Orvanta::AdsManager* m = Orvanta::AdsManager::Instance();
             if (done || !m || !m->IsInitialized() || !schedule->SettingsRead()) return;
             done = true;
+            // A banner loaded earlier as a normal one would come back unchanged: it goes first.
+            schedule->DestroyBanner();
             schedule->ShowBanner(true, true);
             popup->Open();
         }
