@@ -2,9 +2,17 @@
 // app-open ad's life cycle (expiry, pause count, the game's own pauses).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AdsRig.h"
 #include "ads/AppOpenAdLoading.h"
 #include "ads/CollapsibleBannerManager.h"
+#include "ads/ModifyConsentButton.h"
+#include "ads/NativeAdDisplay.h"
+#include "ads/SafeAreaResizer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/Prefs.h"
 
 namespace {
@@ -214,6 +222,152 @@ TEST(AppOpenLifeCycle, TheLaunchComponentRaisesStopThenInitAndShowsNothing) {
     ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsAppOpenAdLoaded(); }));
     EXPECT_FALSE(rig.ads->IsShowing(AdFormat::APP_OPEN_AD));
     EXPECT_FALSE(overlay->activeSelf());
+}
+
+}  // namespace
+
+// ---- consent button, native components, safe area ----------------------------------------------------
+
+namespace {
+
+using namespace adsrig;
+
+TEST(PrivacyOptionsButton, ShownOnlyInsideTheGdprAreaOnceTheFormIsKnownAndReopensIt) {
+    for (ConsentRegion region : {ConsentRegion::OutsideGdprArea, ConsentRegion::InsideGdprArea}) {
+        const bool inside = region == ConsentRegion::InsideGdprArea;
+        SCOPED_TRACE(inside ? "inside" : "outside");
+        RigSetup s;
+        s.region = region;
+        Rig rig(s);
+        engine::GameObject* button = nullptr;
+        {
+            // Built before the consent form is known.
+            engine::World::BuildScope scope(rig.engine.world());
+            button = rig.engine.world().CreateUI("PrivacyOptions");
+            button->AddComponent<engine::Image>();
+            ModifyConsentButton::AddTo(button->AddComponent<engine::Button>());
+        }
+        rig.engine.StepFrames(1);
+        EXPECT_FALSE(button->activeSelf());
+        rig.RunUntil([] { return Services::ConsentService::IsFormShowing(); }, 3);
+        EXPECT_EQ(button->activeSelf(), inside);
+        if (!inside) continue;
+        Services::ConsentService::Answer(Services::ConsentAnswer::Accepted);
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInitialized(); }));
+        button->GetComponent<ModifyConsentButton>()->ButtonClick();
+        EXPECT_TRUE(rig.RunUntil([] { return Services::ConsentService::IsFormShowing(); }, 3));
+        Services::ConsentService::Answer(Services::ConsentAnswer::Rejected);
+        rig.Run(0.2f);
+        EXPECT_TRUE(rig.ads->IsInitialized());  // the form on demand changes no status
+    }
+}
+
+TEST(NativeAdComponents, MenuOrderFromTheConfigurationOrTheSettingAndTappableObjects) {
+    struct Case {
+        std::optional<std::string> remote;
+        int menuOrder;
+        int expectedIndex;
+    };
+    const Case cases[] = {{R"({"NativeAdOrder": 2})", 0, 2}, {R"({"NativeAdOrder": -1})", 1, 1}, {R"({"NativeAdOrder": -1})", -1, 3}};
+    for (const Case& c : cases) {
+        RigSetup s;
+        s.remoteAdSettings = c.remote;
+        Rig rig(s);
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInitialized(); }));
+        engine::GameObject *menu = nullptr, *element = nullptr;
+        NativeAdRemoteMenuOrder* order = nullptr;
+        {
+            engine::World::BuildScope scope(rig.engine.world());
+            menu = rig.engine.world().CreateUI("Menu");
+            for (const char* n : {"Play", "Store", "Settings"}) rig.engine.world().CreateUI(n, menu);
+            element = rig.engine.world().CreateUI("NativeAdElement", menu);
+            auto* display = element->AddComponent<NativeAdDisplay>();
+            order = element->AddComponent<NativeAdRemoteMenuOrder>();
+            order->m_nativeAdDisplay = display;
+            order->m_nativeAdMenuElementGO = element;
+            order->m_menuOrder = c.menuOrder;
+        }
+        order->SetMenuOrder();
+        const auto& kids = menu->children();
+        EXPECT_EQ(std::find(kids.begin(), kids.end(), element) - kids.begin(), c.expectedIndex) << c.menuOrder;
+    }
+    // Registered objects must take the pointer for their taps to count.
+    engine::Engine engine{engine::EngineConfig::ForTests()};
+    engine::LogCapture log;
+    engine::GameObject *tappable = nullptr, *bare = nullptr;
+    {
+        engine::World::BuildScope scope(engine.world());
+        tappable = engine.world().CreateUI("Headline");
+        tappable->AddComponent<engine::Image>();
+        bare = engine.world().CreateUI("Body");
+    }
+    NativeAdDisplayObjects objects(nullptr, bare, nullptr, tappable, nullptr, nullptr, nullptr, nullptr, {});
+    EXPECT_FALSE(objects.RegitryValidator());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Body Needs a Collider component!!"));
+    EXPECT_FALSE(log.Contains("Headline Needs"));
+}
+
+TEST(NativeAdComponents, TheCardShowsTheHouseAdvertAndATapIsItsClick) {
+    RigSetup s;
+    s.presenter = true;  // the overlay gives the house network its adverts
+    s.configure = [](AdsManager& m) { m.m_adsToUse[FormatIndex(AdFormat::NATIVE_AD)] = true; };
+    Rig rig(s);
+    NativeAdDisplay* display = nullptr;
+    engine::GameObject *card = nullptr, *headline = nullptr;
+    {
+        engine::World::BuildScope scope(rig.engine.world());
+        engine::GameObject* slot = rig.engine.world().CreateUI("Slot");
+        card = rig.engine.world().CreateUI("Card", slot);
+        headline = rig.engine.world().CreateUI("Headline", card);
+        display = slot->AddComponent<NativeAdDisplay>();
+        display->m_nativeAdGO = card;
+        display->m_headline = {headline->AddComponent<engine::Text>(), headline};
+    }
+    int impressions = 0, clicks = 0;
+    auto i = AdsManager::OnNativeAdImpression.Subscribe([&] { ++impressions; });
+    auto c = AdsManager::OnNativeAdClicked.Subscribe([&] { ++clicks; });
+    rig.engine.StepFrames(1);
+    EXPECT_FALSE(card->activeSelf());
+    ASSERT_TRUE(rig.RunUntil([&] { return display->IsShowingAd(); }));
+    EXPECT_TRUE(card->activeSelf());
+    EXPECT_FALSE(headline->GetComponent<engine::Text>()->text().empty());
+    ASSERT_TRUE(rig.RunUntil([&] { return impressions == 1; }, 2));
+    engine::PointerEventData tap;
+    headline->GetComponent<NativeAdColliderCheck>()->OnPointerClick(tap);
+    ASSERT_TRUE(rig.RunUntil([&] { return clicks == 1; }, 2));
+    EXPECT_TRUE(rig.log.Contains("[Native Ad] Click on: Headline"));
+    AdsManager::OnNativeAdImpression.Unsubscribe(i);
+    AdsManager::OnNativeAdClicked.Unsubscribe(c);
+}
+
+TEST(SafeArea, ThePanelsAnchorsFollowTheSafeAreaInTheNextFrame) {
+    engine::Engine engine{engine::EngineConfig::ForTests()};
+    engine::LogCapture log;
+    engine::GameObject *panel = nullptr, *plain = nullptr;
+    {
+        engine::World::BuildScope scope(engine.world());
+        panel = engine.world().CreateUI("SafeArea");
+        panel->AddComponent<SafeAreaResizer>();
+        plain = engine.world().Create("NotAPanel");
+        plain->AddComponent<SafeAreaResizer>();
+    }
+    engine.StepFrames(1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NotAPanel"));
+    EXPECT_EQ(engine.world().FindByName("NotAPanel"), nullptr);
+    EXPECT_EQ(panel->transform().anchorMin(), (engine::Vec2{0, 0}));
+    EXPECT_EQ(panel->transform().anchorMax(), (engine::Vec2{1, 1}));
+    // A notch of 96 px and a home bar of 48 px; later turned sideways with the notch on the left.
+    ASSERT_TRUE(SafeAreaResizer::SetInsets(96, 48, 0, 0));
+    engine.StepFrames(1);
+    EXPECT_FLOAT_EQ(panel->transform().anchorMin().y, 48.f / 1920);
+    EXPECT_FLOAT_EQ(panel->transform().anchorMax().y, 1 - 96.f / 1920);
+    ASSERT_TRUE(SafeAreaResizer::SetInsets(0, 0, 108, 54));
+    engine.StepFrames(1);
+    EXPECT_FLOAT_EQ(panel->transform().anchorMin().x, 0.1f);
+    EXPECT_FLOAT_EQ(panel->transform().anchorMax().x, 1 - 0.05f);
+    EXPECT_FLOAT_EQ(panel->transform().anchorMin().y, 0.f);
+    EXPECT_FALSE(SafeAreaResizer::SetInsets(1000, 1000, 0, 0));
+    SafeAreaResizer::SetInsets(0, 0, 0, 0);
 }
 
 }  // namespace
