@@ -1,7 +1,8 @@
 #pragma once
 // The adapter between the ads manager and the mobile-ads SDK (its stand-in in services/MobileAds.h). It
 // serves banners (normal and collapsible), interstitials, rewarded ads, rewarded interstitials,
-// app-open ads and native ads (the house network's native adverts, drawn by the game's NativeAdDisplay); banners and interstitials come from the ad unit of the current ad phase. Every SDK
+// app-open ads and native ads (the house network's native adverts, drawn by the game's
+// NativeAdDisplay); banners and interstitials come from the ad unit of the current ad phase. Every SDK
 // callback arrives on the SDK's thread and is handed over to the main thread before the adapter touches
 // its fields or calls the manager. Every paid impression is reported to the attribution service.
 //
