@@ -1,5 +1,6 @@
 #include "app/scenes/Autoplay.h"
 
+#include "ads/AdsOverlay.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -83,6 +84,19 @@ void AutoplayBot::Tick(engine::World&) {
     }
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
+    // A full-screen ad or the consent form covers the game: wait until closing loses nothing, then
+    // press its close button (the form: consent), as a player would.
+    if (Orvanta::AdsOverlay* ads = Orvanta::AdsOverlay::Current(); ads && (ads->IsFullScreenShowing() || ads->IsConsentFormShowing())) {
+        if (ads->IsConsentFormShowing() || ads->IsReadyToClose()) {
+            const engine::Vec2 at = ads->IsConsentFormShowing() ? Orvanta::AdsOverlay::CONSENT_ACCEPT : Orvanta::AdsOverlay::CLOSE_BUTTON;
+            engine::Input::PushPointerDown(0, at);
+            engine::Input::PushPointerUp(0, at);
+            ++stats_.taps;
+            lastAction_ = "close an ad";
+        }
+        cooldown_ = THINK_FRAMES;
+        return;
+    }
     if (Fades* fades = gm->_Fades.Get(); fades && fades->IsFading()) return;
     if (Orvanta::PopupManager* popups = Orvanta::PopupManager::Instance(); popups && popups->openPopupCount() > 0) {
         // Nothing the bot opens on purpose: the back key closes it, as a player would.
