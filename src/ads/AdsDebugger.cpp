@@ -64,8 +64,8 @@ engine::GameObject* AdsDebugger::Create(engine::World& world, AdsManager* manage
         t->SetRaycastTarget(false);
         return t;
     };
-    d->status_ = text("Status", 1830, 80, 30);
-    d->m_debugTexts = text("Log", 1470, 640, 26);
+    d->status_ = text("Status", 1815, 120, 28);
+    d->m_debugTexts = text("Log", 1440, 600, 26);
     (void)manager;
     return g;
 }
