@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsPlatform.h"
+#include "ads/MediatedNetworksUserConsent.h"
 #include "engine/Application.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -24,6 +25,7 @@ const char* PaidTag(AdFormat format) {
         case AdFormat::REWARDED: return "[Rewarded.OnPaidEvent]";
         case AdFormat::REWARDED_INTERSTITIAL: return "[RewardedInterstitial.OnPaidEvent]";
         case AdFormat::APP_OPEN_AD: return "[AppOpenAd.OnPaidEvent]";
+        case AdFormat::NATIVE_AD: return "[NativeAd.OnPaidEvent]";
         default: return "[OnPaidEvent]";
     }
 }
@@ -162,8 +164,7 @@ void AdmobAdsNetwork::InitializeSDK() {
     if (m) m->Log(engine::Format("[{0}] Initializing...", "ADMOB"));
     const bool childDirected = m && m->TagForChildDirectedTreatment();
     MobileAds::SetRequestConfiguration(BuildConfiguration(childDirected, m && m->IsUserUnderGDPR()));
-    // The consent of mediated networks: the only mediated network here is the house network, which
-    // follows the consent service's answer by itself.
+    MediatedNetworksUserConsent::SetConsent();
     engine::Ref<AdmobAdsNetwork> self(this);
     MobileAds::Initialize([self](const std::vector<Services::AdapterStatus>&) {
         OnMain(self, [](AdmobAdsNetwork& a) {
@@ -331,25 +332,77 @@ void AdmobAdsNetwork::SystemDestroyAppOpenAd() {
     m_appOpenAd.reset();
 }
 
-// ---- native (no implementation in this game) ------------------------------------------------------------
+// ---- native -------------------------------------------------------------------------------------------
+// The house network's native adverts: the game draws the content (NativeAdDisplay) and the adapter
+// reports the impression when the display registers its objects, and a tap on a registered object.
 
-bool AdmobAdsNetwork::IsNativeAdLoaded() const {
-    engine::Log::Error("[AdmobAdsSystem.IsNativeAdLoaded] => OVT_NATIVE_ADS not defined.");
+bool AdmobAdsNetwork::IsNativeAdLoaded() const { return m_nativeAd && !m_nativeAd->destroyed(); }
+
+void AdmobAdsNetwork::SystemCreateNativeAd() {
+    AdsManager* m = Manager();
+    engine::Ref<AdmobAdsNetwork> self(this);
+    MobileAds::LoadNative(m_ids_current.native, BuildRequest(m && m->TagForChildDirectedTreatment(), false, m_bannerPosition),
+                          [self](std::shared_ptr<Services::NativeAd> ad, std::optional<AdError> error) {
+                              OnMain(self, [ad, error](AdmobAdsNetwork& a) {
+                                  if (error || !ad) {
+                                      Report(&AdsManager::NativeAdOnFailedToLoadEvent,
+                                             Info(std::nullopt, error ? error->message : "no ad"));
+                                      return;
+                                  }
+                                  a.m_nativeAd = ad;
+                                  a.m_nativeRegistered.clear();
+                                  a.SubscribeNative(ad);
+                                  Report(&AdsManager::NativeAdOnLoadedEvent, Info(ad->GetResponseInfo().responseId));
+                              });
+                          });
+}
+
+void AdmobAdsNetwork::SubscribeNative(const std::shared_ptr<Services::NativeAd>& ad) {
+    engine::Ref<AdmobAdsNetwork> self(this);
+    const std::string id = ad->GetResponseInfo().responseId;
+    const std::string adapter = ad->GetResponseInfo().mediationAdapterClassName;
+    auto relay = [self, id](void (AdsManager::*callback)(const AdCallbackInfo&)) {
+        return [self, id, callback] { OnMain(self, [id, callback](AdmobAdsNetwork&) { Report(callback, Info(id)); }); };
+    };
+    ad->OnAdImpressionRecorded = relay(&AdsManager::NativeAdOnImpressionRecordedEvent);
+    ad->OnAdClicked = relay(&AdsManager::NativeAdOnClickedEvent);
+    ad->OnAdOpened = relay(&AdsManager::NativeAdOnShowEvent);
+    ad->OnAdClosed = relay(&AdsManager::NativeAdOnClosedEvent);
+    ad->OnAdPaid = [self, adapter](const AdValue& v) {
+        OnMain(self, [v, adapter](AdmobAdsNetwork& a) { a.OnPaid(AdFormat::NATIVE_AD, v, adapter); });
+    };
+}
+
+void AdmobAdsNetwork::SystemDestroyNativeAd() {
+    if (m_nativeAd) m_nativeAd->Destroy();
+    m_nativeAd.reset();
+    m_nativeRegistered.clear();
+}
+
+void AdmobAdsNetwork::RegisterNativeAdResources(const NativeAdDisplayObjects& objects) {
+    if (!m_nativeAd) return;
+    m_nativeRegistered.clear();
+    for (engine::GameObject* g : objects.All())
+        if (g) m_nativeRegistered.push_back(g);
+    // The display registers once it draws the ad: that is the impression.
+    m_nativeAd->RecordImpression();
+}
+
+bool AdmobAdsNetwork::NativeObjectClicked(engine::GameObject* object) {
+    if (!m_nativeAd || !object) return false;
+    for (const engine::Ref<engine::GameObject>& g : m_nativeRegistered)
+        if (g.Get() == object) {
+            m_nativeAd->RecordClick();
+            return true;
+        }
     return false;
 }
-void AdmobAdsNetwork::SystemCreateNativeAd() {
-    engine::Log::Error("[AdmobAdsSystem.SystemCreateNativeAd] => OVT_NATIVE_ADS not defined.");
-}
-void AdmobAdsNetwork::SystemDestroyNativeAd() {
-    AdsNetwork::SystemDestroyNativeAd();
-    engine::Log::Error("[AdmobAdsSystem.SystemDestroyNativeAd] => OVT_NATIVE_ADS not defined.");
-}
-void AdmobAdsNetwork::RegisterNativeAdResources(const NativeAdDisplayObjects&) {
-    engine::Log::Error("[AdmobAdsSystem.GetNativeAdResources] => OVT_NATIVE_ADS not defined.");
-}
+
 std::shared_ptr<NativeAdResources> AdmobAdsNetwork::RetrieveNativeAdResources() {
-    engine::Log::Error("[AdmobAdsSystem.RetrieveNativeAdResources] => OVT_NATIVE_ADS not defined.");
-    return nullptr;
+    if (!m_nativeAd) return nullptr;
+    const Services::NativeAdContent& c = m_nativeAd->content();
+    return std::make_shared<NativeAdResources>(c.advertiser, c.body, c.callToAction, c.headline, c.price, c.store, c.starRating,
+                                               c.adChoicesLogo, c.icon, std::vector<std::string>{c.image});
 }
 
 void AdmobAdsNetwork::DestroyAllAdFormats() {
@@ -358,7 +411,7 @@ void AdmobAdsNetwork::DestroyAllAdFormats() {
     if (m_rewardedAd) SystemDestroyRewarded();
     if (m_rewardedInterstitialAd) SystemDestroyRewardedInterstitial();
     if (m_appOpenAd) SystemDestroyAppOpenAd();
-    // No native ad is ever held.
+    if (m_nativeAd) SystemDestroyNativeAd();
 }
 
 // ---- revenue ------------------------------------------------------------------------------------------

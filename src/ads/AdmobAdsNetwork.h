@@ -1,7 +1,8 @@
 #pragma once
 // The adapter between the ads manager and the mobile-ads SDK (its stand-in in services/MobileAds.h). It
-// serves banners (normal and collapsible), interstitials, rewarded ads, rewarded interstitials and
-// app-open ads; banners and interstitials come from the ad unit of the current ad phase. Every SDK
+// serves banners (normal and collapsible), interstitials, rewarded ads, rewarded interstitials,
+// app-open ads and native ads (the house network's native adverts, drawn by the game's
+// NativeAdDisplay); banners and interstitials come from the ad unit of the current ad phase. Every SDK
 // callback arrives on the SDK's thread and is handed over to the main thread before the adapter touches
 // its fields or calls the manager. Every paid impression is reported to the attribution service.
 //
@@ -10,8 +11,10 @@
 // the file there is no ad unit: every load fails as an invalid request and no ad shows.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/AdsNetwork.h"
+#include "engine/Object.h"
 #include "services/MobileAds.h"
 
 namespace Orvanta {
@@ -98,6 +101,8 @@ public:
     void SystemCreateNativeAd() override;
     void RegisterNativeAdResources(const NativeAdDisplayObjects& objects) override;
     std::shared_ptr<NativeAdResources> RetrieveNativeAdResources() override;
+    // A tap on a scene object: counted as the native ad's click when the object is registered with it.
+    bool NativeObjectClicked(engine::GameObject* object);
 
     void SendPaidEventToSingular(const Services::AdValue& adValue, const std::string& mediatorAdapterClassName);
     const AdImpresionData& lastImpression() const { return m_adImpresionData; }
@@ -115,6 +120,7 @@ private:
     void CreateFullScreen(Services::MobileAdKind kind, AdFormat format, AdSlot slot);
     void SubscribeFullScreen(const std::shared_ptr<Services::FullScreenAd>& ad, AdFormat format);
     void ShowFullScreen(AdSlot slot, AdFormat format);
+    void SubscribeNative(const std::shared_ptr<Services::NativeAd>& ad);
     void OnPaid(AdFormat format, const Services::AdValue& value, const std::string& adapterClassName);
 
     AdmobIds m_ids_current;
@@ -123,6 +129,8 @@ private:
     std::shared_ptr<Services::FullScreenAd> m_rewardedAd;
     std::shared_ptr<Services::FullScreenAd> m_rewardedInterstitialAd;
     std::shared_ptr<Services::FullScreenAd> m_appOpenAd;
+    std::shared_ptr<Services::NativeAd> m_nativeAd;
+    std::vector<engine::Ref<engine::GameObject>> m_nativeRegistered;
     AdImpresionData m_adImpresionData;
 };
 

@@ -1,7 +1,11 @@
 #include "ads/AdsDebugger.h"
 
 #include "ads/AdsManager.h"
+#include <cstdio>
+
+#include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -10,30 +14,32 @@
 namespace Orvanta {
 
 namespace {
-const char* ColourOf(AdFormat f) {
-    switch (f) {
-        case AdFormat::BANNER: return "#8DA9C4";
-        case AdFormat::INTERSTITIAL: return "#F6C344";
-        case AdFormat::REWARDED: return "#7BD389";
-        case AdFormat::REWARDED_INTERSTITIAL: return "#5FD3C4";
-        case AdFormat::APP_OPEN_AD: return "#EE6C4D";
-        case AdFormat::NATIVE_AD: return "#C39BD3";
-        default: return "#E8F1F2";
-    }
-}
-
-// The text as it may stand inside a rich-text label (no tags of its own).
+// The text as it may stand inside a rich-text label (no tags of its own, one line).
 std::string Plain(const std::string& s) {
     std::string out;
     for (char c : s) {
         if (c == '<') out += "(";
         else if (c == '>') out += ")";
-        else if (c == '\t' || c == '\n') out += ' ';
+        else if (c == '\t') continue;
+        else if (c == '\n') out += "  ";
         else out += c;
     }
     return out;
 }
 }  // namespace
+
+std::string AdsDebugger::TimeText(double secondsSinceStart) {
+    const long total = secondsSinceStart > 0 ? static_cast<long>(secondsSinceStart) : 0;
+    char text[16];
+    std::snprintf(text, sizeof text, ".%02ld:%02ld:%02ld", (total / 3600) % 24, (total / 60) % 60, total % 60);
+    return text;
+}
+
+std::string AdsDebugger::FormatLine(const std::string& text, AdFormat context, double secondsSinceStart) {
+    const int index = static_cast<int>(context) + 1;
+    const char* tag = index >= 0 && index < static_cast<int>(textColors.size()) ? textColors[index] : textColors[0];
+    return std::string(textColors[0]) + "[" + TimeText(secondsSinceStart) + "] </color>" + tag + text + "</color>";
+}
 
 engine::GameObject* AdsDebugger::Create(engine::World& world, AdsManager* manager) {
     engine::World::BuildScope scope(world);
@@ -58,10 +64,15 @@ engine::GameObject* AdsDebugger::Create(engine::World& world, AdsManager* manage
         t->SetRaycastTarget(false);
         return t;
     };
-    d->status_ = text("Status", 1830, 80, 30);
-    d->log_ = text("Log", 1470, 640, 26);
+    d->status_ = text("Status", 1815, 120, 28);
+    d->m_debugTexts = text("Log", 1440, 600, 26);
     (void)manager;
     return g;
+}
+
+void AdsDebugger::Start() {
+    ClearDebug();
+    header_ = engine::Application::productName() + " " + engine::Application::version();
 }
 
 void AdsDebugger::OnEnable() {
@@ -71,9 +82,36 @@ void AdsDebugger::OnEnable() {
 void AdsDebugger::OnDisable() { AdsManager::OnLogSent.Unsubscribe(logId_); }
 
 void AdsDebugger::Add(const std::string& text, AdFormat context) {
-    lines_.push_back({text, context});
+    if (!lines_.empty() && lines_.back().raw == text && lines_.back().context == context) {
+        ++lines_.back().repeats;
+    } else {
+        lines_.push_back({FormatLine(Plain(text), context, engine::Time::realtimeSinceStartup()), context, text});
+        while (lines_.size() > MAX_LINES) lines_.pop_front();
+    }
+    dirty_ = true;
+}
+
+void AdsDebugger::DebugPrint(const std::string& text, bool eraseFirst) {
+    if (eraseFirst) ClearDebug();
+    lines_.push_back({Plain(text), AdFormat::NONE, text});
     while (lines_.size() > MAX_LINES) lines_.pop_front();
     dirty_ = true;
+}
+
+void AdsDebugger::ClearDebug() {
+    header_.clear();
+    lines_.clear();
+    dirty_ = true;
+}
+
+std::string AdsDebugger::LogText() const {
+    std::string all = header_.empty() ? "" : Plain(header_) + "\n";
+    for (const Line& l : lines_) {
+        all += l.text;
+        if (l.repeats > 1) all += " x" + std::to_string(l.repeats);
+        all += "\n";
+    }
+    return all;
 }
 
 void AdsDebugger::Update() {
@@ -84,15 +122,14 @@ void AdsDebugger::Update() {
         for (int i = 0; i < AD_FORMAT_COUNT; ++i) {
             AdFormat f = static_cast<AdFormat>(i);
             if (!m->IsUsingAdFormat(f)) continue;
-            s += std::string(AdFormatName(f)).substr(0, 4) + (m->IsRequested(f) ? "?" : "") + (m->IsShowing(f) ? "!" : "") + "  ";
+            s += std::string(textColors[i + 1]) + std::string(AdFormatName(f)).substr(0, 4) + "</color>:" +
+                 AdsNetworkTypeName(m->GetAdsNetworkType(f)) + (m->IsRequested(f) ? "?" : "") + (m->IsShowing(f) ? "!" : "") + " ";
         }
         status_->SetText(s);
     }
-    if (!dirty_ || !log_) return;
+    if (!dirty_ || !m_debugTexts) return;
     dirty_ = false;
-    std::string all;
-    for (auto& [line, context] : lines_) all += std::string("<color=") + ColourOf(context) + ">" + Plain(line) + "</color>\n";
-    log_->SetText(all);
+    m_debugTexts->SetText(LogText());
 }
 
 }  // namespace Orvanta

@@ -7,6 +7,8 @@
 #include "ads/AdsDebugger.h"
 #include "ads/AdsPlatform.h"
 #include "ads/AdmobAdsNetwork.h"
+#include "ads/LevelPlayAdsNetwork.h"
+#include "ads/PlaygapAdsNetwork.h"
 #include "engine/Application.h"
 #include "engine/Format.h"
 #include "engine/Json.h"
@@ -239,9 +241,11 @@ void AdsManager::ApplyRegionRule() {
 
 void AdsManager::RegisterNetworks() {
     m_adsNetworks.clear();
-    // The candidate adapters in their order; only the first network is part of this game.
-    if (auto* admob = GetComponent<AdmobAdsNetwork>(); admob && admob->IsSDKActive())
-        m_adsNetworks[admob->NetworkName()] = admob;
+    // The candidate adapters in their order; inactive ones (no SDK in this game) are never registered.
+    AdsNetwork* candidates[] = {GetComponent<AdmobAdsNetwork>(), GetComponent<LevelPlayAdsNetwork>(),
+                                GetComponent<XMediatorAdsNetwork>(), GetComponent<PlaygapAdsNetwork>()};
+    for (AdsNetwork* candidate : candidates)
+        if (candidate && candidate->IsSDKActive()) m_adsNetworks[candidate->NetworkName()] = candidate;
     for (int i = 0; i < AD_FORMAT_COUNT; ++i) {
         if (m_networkTypes[i] == AdsNetworkType::NONE) continue;
         const AdFormat format = static_cast<AdFormat>(i);

@@ -194,6 +194,8 @@ public:
     // App-open ads.
     int GetAppOpenAdFrequency() const { return m_appOpenAdFrequency; }
     bool IsAppOpenAdLoaded() const;
+    // Hours since the loaded app-open ad arrived (UTC).
+    double AppOpenAdHoursLoaded() const;
     void ShowAppOpenAd();
     void SetAppPausedInternally() override { m_appPausedInternally = true; }
     // The platform's pause report (true: to the background); the window's focus stands for it here.

@@ -57,8 +57,7 @@ void AdsManager::RunUpdater(AdFormat format) {
             break;
         case AdFormat::APP_OPEN_AD:
             if (network->IsAppOpenAdLoaded()) {
-                const double hours =
-                    std::chrono::duration<double, std::ratio<3600>>(std::chrono::system_clock::now() - m_appOpenAdLoadTime).count();
+                const double hours = AppOpenAdHoursLoaded();
                 if (hours < APP_OPEN_ADD_MAX_HOURS_LOADED) {
                     Log("OpenAppAd already loaded. Request APP_OPEN_AD cancelled", format);
                     return;

@@ -1,5 +1,7 @@
 // The show operations of every format, the full-screen interval and the app-open rule.
 #include "ads/AdsManager.h"
+
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -145,6 +147,10 @@ void AdsManager::ShowRewardedInterstitial() { ShowRewardedInterstitial(std::func
 
 // ---- app-open -----------------------------------------------------------------------------------------
 
+double AdsManager::AppOpenAdHoursLoaded() const {
+    return std::chrono::duration<double, std::ratio<3600>>(std::chrono::system_clock::now() - m_appOpenAdLoadTime).count();
+}
+
 bool AdsManager::IsAppOpenAdLoaded() const {
     AdsNetwork* network = GetNetwork(AdFormat::APP_OPEN_AD);
     return IsInitialized() && network && network->IsAppOpenAdLoaded();
@@ -168,6 +174,14 @@ void AdsManager::ShowAppOpenAd() {
         return;
     }
     if (!IsInitialized() || m_currentAdPhase == AdPhase::NO_ADS || IsShowing(f)) return;
+    if (IsAppOpenAdLoaded() && AppOpenAdHoursLoaded() >= APP_OPEN_ADD_MAX_HOURS_LOADED) {
+        // A loaded ad waits without its updater, which alone would notice its age: an expired one is
+        // replaced here instead of being shown.
+        Log(engine::Format("{0} passed since last APP_OPEN_AD loaded. Destroying APP_OPEN_AD", AppOpenAdHoursLoaded()), f);
+        GetNetwork(f)->SystemDestroyAppOpenAd();
+        RegisterUpdater(f);
+        return;
+    }
     if (IsAppOpenAdLoaded()) {
         Log("AppOpenAd is loaded -> Showing AppOpenAd...", f);
         m_showingAdFormat[FormatIndex(f)] = true;

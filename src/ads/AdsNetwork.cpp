@@ -1,8 +1,31 @@
 #include "ads/AdsNetwork.h"
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ui/Graphic.h"
 
 namespace Orvanta {
+
+std::vector<engine::GameObject*> NativeAdDisplayObjects::All() const {
+    std::vector<engine::GameObject*> all{advertiserText, bodyText, callToActionText, headlineText, priceText, storeText,
+                                         adChoiceLogo, icon};
+    all.insert(all.end(), images.begin(), images.end());
+    return all;
+}
+
+bool NativeAdDisplayObjects::RegitryValidator() const {
+    bool ok = true;
+    for (engine::GameObject* g : All()) {
+        if (!g) continue;
+        bool tappable = false;
+        for (engine::Graphic* graphic : g->GetComponents<engine::Graphic>()) tappable |= graphic->raycastTarget();
+        if (!tappable) {
+            engine::Log::Error(g->name() + " Needs a Collider component!!");
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 AdsNetwork::Screen& AdsNetwork::AdScreen() {
     static Screen screen;

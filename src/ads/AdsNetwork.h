@@ -13,6 +13,7 @@
 // to its operations writes "<NETWORK> does not implement <Operation>" to the engine log as an error.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/AdsTypes.h"
 #include "engine/Component.h"
@@ -20,15 +21,45 @@
 
 namespace Orvanta {
 
-// The objects a native-ad element shows its content in, and the content itself. Native ads have no
-// working network in this game; the types exist so that the interface is complete.
+// The scene objects that show a native ad, registered with the network so that taps on them count.
 struct NativeAdDisplayObjects {
-    engine::GameObject* root = nullptr;
+    NativeAdDisplayObjects() = default;
+    NativeAdDisplayObjects(engine::GameObject* advertiser, engine::GameObject* body, engine::GameObject* callToAction,
+                           engine::GameObject* headline, engine::GameObject* price, engine::GameObject* store,
+                           engine::GameObject* adChoiceLogo, engine::GameObject* icon, std::vector<engine::GameObject*> images)
+        : advertiserText(advertiser), bodyText(body), callToActionText(callToAction), headlineText(headline),
+          priceText(price), storeText(store), adChoiceLogo(adChoiceLogo), icon(icon), images(std::move(images)) {}
+    engine::GameObject *advertiserText = nullptr, *bodyText = nullptr, *callToActionText = nullptr, *headlineText = nullptr,
+                       *priceText = nullptr, *storeText = nullptr, *adChoiceLogo = nullptr, *icon = nullptr;
+    std::vector<engine::GameObject*> images;
+
+    // Every registered object in order (the image objects last).
+    std::vector<engine::GameObject*> All() const;
+    // An object that cannot be tapped (no graphic that takes the pointer) gets the error
+    // "<name> Needs a Collider component!!"; true when every object can.
+    bool RegitryValidator() const;
 };
+
+// The content of a loaded native ad; images are resource paths of the game's art.
 class NativeAdResources {
 public:
+    NativeAdResources() = default;
+    NativeAdResources(std::string advertiserText, std::string bodyText, std::string callToActionText, std::string headlineText,
+                      std::string priceText, std::string storeText, double starRating, std::string adChoiceLogoTexture,
+                      std::string iconTexture, std::vector<std::string> imageTextureList)
+        : m_advertiserText(std::move(advertiserText)), m_bodyText(std::move(bodyText)),
+          m_callToActionText(std::move(callToActionText)), m_headlineText(std::move(headlineText)),
+          m_priceText(std::move(priceText)), m_storeText(std::move(storeText)), m_starRating(starRating),
+          m_adChoiceLogoTexture(std::move(adChoiceLogoTexture)), m_iconTexture(std::move(iconTexture)),
+          m_imageTextureList(std::move(imageTextureList)) {}
     virtual ~NativeAdResources() = default;
+    // Releases nothing: the pictures belong to the game's resources.
     virtual void Destroy() {}
+
+    std::string m_advertiserText, m_bodyText, m_callToActionText, m_headlineText, m_priceText, m_storeText;
+    double m_starRating = 0;
+    std::string m_adChoiceLogoTexture, m_iconTexture;
+    std::vector<std::string> m_imageTextureList;
 };
 
 class AdsNetwork : public engine::Component {

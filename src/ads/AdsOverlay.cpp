@@ -129,6 +129,14 @@ AdsOverlay* AdsOverlay::Create(engine::World& world) {
     CurrentRef() = overlay;
     Services::MobileAds::SetPresenter(overlay);
     Services::ConsentService::SetPresenter(overlay);
+    // The house network's native adverts are the game's own.
+    std::vector<Services::NativeAdContent> inventory;
+    for (int i = 0; i < HOUSE_ADVERTS; ++i) {
+        const HouseAdvert& a = AdvertFor(i);
+        inventory.push_back({a.title, a.body, a.action, "Kelvast", "Kelvast store", "Free", 4.5 - 0.25 * (i % 3), a.picture,
+                             a.picture, "Ads/Tip"});
+    }
+    Services::MobileAds::SetHouseInventory(std::move(inventory));
     return overlay;
 }
 
@@ -188,6 +196,7 @@ void AdsOverlay::BuildFullScreen() {
     Box(w, "Badge", f.object, {110, 1830}, {150, 70}, GOLD, false, "", 14);
     Words(w, "BadgeText", f.object, "Ad", {110, 1830}, {150, 70}, 44, DEEP, true);
     Words(w, "Sponsor", f.object, appOpen ? "Welcome back to Kelvast" : "Kelvast house advert", {540, 1830}, {560, 80}, 40, MIST);
+    Words(w, "Network", f.object, "served by " + f.p.network, {540, 1760}, {560, 60}, 32, MIST);
 
     Box(w, "Card", f.object, {540, 1045}, {920, 1050}, NAVY, false, "", 60);
     auto* picture = Box(w, "Picture", f.object, {540, 1230}, {520, 520}, Color::White(), false, ad.picture);
@@ -305,6 +314,7 @@ void AdsOverlay::LayoutBanner() {
         picture->SetPreserveAspect(true);
         Box(w, "Badge", b.object, {pic + 80, h - 34}, {70, 40}, GOLD, false, "", 8);
         Words(w, "BadgeText", b.object, "Ad", {pic + 80, h - 34}, {70, 40}, 28, DEEP, true);
+        Words(w, "Network", b.object, b.p.network, {pic + 190, h - 34}, {160, 40}, 24, MIST);
         const float textX = pic + 60 + (1080 - pic - 60 - 230) / 2;
         Words(w, "Title", b.object, ad.title, {textX, h / 2 + (bannerExpanded_ ? 60 : 18)}, {560, 60}, bannerExpanded_ ? 58 : 40, GOLD, true);
         if (bannerExpanded_) Words(w, "Body", b.object, ad.body, {textX - 30, h / 2 - 60}, {480, 160}, 36);

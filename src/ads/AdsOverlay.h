@@ -49,6 +49,7 @@ public:
         std::string picture, title, body, action;
     };
     static const HouseAdvert& AdvertFor(int creative);
+    static constexpr int HOUSE_ADVERTS = 9;
 
     void PresentFullScreen(const Services::FullScreenPresentation& presentation) override;
     void PresentBanner(const Services::BannerPresentation& presentation) override;

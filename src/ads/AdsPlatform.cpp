@@ -59,11 +59,15 @@ AdsPlatform AdsPlatform::Defaults() {
     p.localeCountry = EnvironmentCountry;
     // The attribution service takes ad revenue as its reserved revenue event.
     p.reportAdRevenue = [](const AdRevenueReport& r) {
-        Services::AttributionBackend::Event("__ADMON_USER_LEVEL_REVENUE__",
-                                            {{"ad_platform", r.mediationPlatform},
-                                             {"ad_currency", r.currency},
-                                             {"ad_revenue", static_cast<double>(r.revenue)},
-                                             {"ad_network_name", r.adNetworkName}});
+        std::vector<Services::JournalField> fields{{"ad_platform", r.mediationPlatform},
+                                                    {"ad_currency", r.currency},
+                                                    {"ad_revenue", static_cast<double>(r.revenue)},
+                                                    {"ad_network_name", r.adNetworkName}};
+        for (auto [name, value] : {std::pair{"ad_unit_id", &r.adUnitId}, {"ad_unit_name", &r.adUnitName},
+                                   {"impression_id", &r.impressionId}, {"ad_placement_name", &r.placementName},
+                                   {"ad_type", &r.adType}})
+            if (!value->empty()) fields.push_back({name, *value});
+        Services::AttributionBackend::Event("__ADMON_USER_LEVEL_REVENUE__", fields);
     };
     return p;
 }

@@ -13,10 +13,12 @@ namespace Orvanta {
 
 // One paid impression as the attribution service is told of it.
 struct AdRevenueReport {
-    std::string mediationPlatform;  // "Admob"
+    std::string mediationPlatform;  // "Admob", "IronSource"
     std::string currency;
     float revenue = 0;              // in the currency's units
     std::string adNetworkName;      // the mediation adapter's class name
+    // What the second mediation service adds (empty when the network does not say).
+    std::string adUnitId, adUnitName, impressionId, placementName, adType;
 };
 
 struct AdsPlatform {

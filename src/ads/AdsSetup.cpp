@@ -1,11 +1,17 @@
 #include "ads/AdsSetup.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "ads/AdmobAdsNetwork.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsOverlay.h"
+#include "ads/AdsPlatform.h"
+#include "ads/LevelPlayAdsNetwork.h"
+#include "ads/PlaygapAdsNetwork.h"
+#include "engine/Application.h"
+#include "engine/Json.h"
 #include "analytics/FirebaseManager.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -38,17 +44,38 @@ std::optional<AdsOptions> AdsOptions::Parse(std::string_view text, std::string* 
                 o.region = Services::ConsentRegion::InsideGdprArea;
             else if (value == "other")
                 o.region = Services::ConsentRegion::OutsideGdprArea;
-            else {
-                if (error) *error = "region must be eea or other";
+            else if (value == "ru") {
+                o.region = Services::ConsentRegion::OutsideGdprArea;
+                o.country = "RU";
+            } else {
+                if (error) *error = "region must be eea, other or ru";
                 return std::nullopt;
             }
-        } else if (key == "debugger" || key == "skipnoads") {
+        } else if (key == "country") {
+            const bool letters = value.size() == 2 && std::isalpha(static_cast<unsigned char>(value[0])) &&
+                                 std::isalpha(static_cast<unsigned char>(value[1]));
+            if (!letters) {
+                if (error) *error = "country must be a two-letter code";
+                return std::nullopt;
+            }
+            o.country = std::string(value);
+        } else if (key == "anraction") {
+            if (value != "0" && value != "1" && value != "2") {
+                if (error) *error = "anraction must be 0, 1 or 2";
+                return std::nullopt;
+            }
+            o.anrAction = value[0] - '0';
+        } else if (key == "debugger" || key == "skipnoads" || key == "anr" || key == "lowmem" || key == "native") {
             if (value != "0" && value != "1") {
                 if (error) *error = std::string(key) + " must be 0 or 1";
                 return std::nullopt;
             }
-            if (key == "debugger") o.debugger = value == "1";
-            else o.skipNoAdsPhase = value == "1";
+            const bool on = value == "1";
+            if (key == "debugger") o.debugger = on;
+            else if (key == "skipnoads") o.skipNoAdsPhase = on;
+            else if (key == "anr") o.hadANR = on;
+            else if (key == "lowmem") o.lowMemory = on;
+            else o.native = on;
         } else {
             if (!sdkText.empty()) sdkText += ',';
             sdkText += std::string(item);
@@ -115,6 +142,24 @@ void AdsSetup::ClearConfiguration() {
 AdsManager* AdsSetup::InstallIfConfigured(engine::World& world) { return IsSet() ? Install(world) : nullptr; }
 const AdsOptions& AdsSetup::Options() { return Configured(); }
 
+void AdsSetup::ApplyDeviceOptions(const AdsOptions& o) {
+    AdsPlatform& platform = AdsPlatform::Current();
+    if (o.country) platform.localeCountry = [c = *o.country]() -> std::optional<std::string> { return c; };
+    if (o.hadANR) platform.hadANR = [] { return true; };
+    if (o.anrAction) {
+        // The configured action stands in the "AdSettings" record, whatever the remote one says.
+        platform.remoteValue = [read = platform.remoteValue, action = *o.anrAction](const std::string& key) {
+            std::optional<std::string> v = read ? read(key) : std::nullopt;
+            if (key != AdsManager::REMOTE_CONFIG_JSON_NAME) return v;
+            engine::Json j;
+            if (!v || !engine::ParseJson(*v, j) || !j.is_object()) j = engine::Json::object();
+            j["ActionWithANR"] = action;
+            return std::optional<std::string>(j.dump());
+        };
+    }
+    if (o.lowMemory) engine::Application::device().systemMemoryMB = 1024;
+}
+
 AdsManager* AdsSetup::Install(engine::World& world) {
     if (AdsManager* existing = AdsManager::Instance()) return existing;
     if (AdsManager* found = world.FindObjectOfType<AdsManager>(true)) return found;
@@ -136,8 +181,13 @@ AdsManager* AdsSetup::Install(engine::World& world) {
     g->DontDestroyOnLoad();
     auto* manager = g->AddComponent<AdsManager>();
     g->AddComponent<AdmobAdsNetwork>();
+    g->AddComponent<LevelPlayAdsNetwork>();
+    g->AddComponent<XMediatorAdsNetwork>();
+    g->AddComponent<PlaygapAdsNetwork>();
     for (AdFormat f : {AdFormat::BANNER, AdFormat::INTERSTITIAL, AdFormat::REWARDED, AdFormat::APP_OPEN_AD})
         manager->m_adsToUse[FormatIndex(f)] = true;
+    if (o.native) manager->m_adsToUse[FormatIndex(AdFormat::NATIVE_AD)] = true;
+    ApplyDeviceOptions(o);
     manager->m_enableDebugger = o.debugger;
     manager->m_avoidNoAdsPhaseForTest = o.skipNoAdsPhase;
     return manager;

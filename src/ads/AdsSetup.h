@@ -11,7 +11,14 @@
 //   close=S      an interstitial's countdown before its close button (default 5)
 //   video=S      a rewarded video's length (default 15)
 //   seed=N       the simulated network's random seed
-//   region=eea|other   inside or outside the GDPR area: inside, the consent form is asked (default eea)
+//   region=eea|other|ru   inside or outside the GDPR area: inside, the consent form is asked (default
+//                eea); ru: outside it, with the device's locale country "RU" (the second network serves)
+//   country=CC   the device's locale country code (default: the environment's, "en_GB.UTF-8" -> GB)
+//   anr=1        the device recorded an ANR in an earlier run
+//   anraction=N  the configuration's action after an ANR (0 none, 1 second network, 2 no ads), in place
+//                of the remote "AdSettings" value
+//   lowmem=1     a 1 GB device, below the configuration's memory limit (the low-end phase times)
+//   native=1     native ads in use (the house network's native advert on the screens that have a slot)
 //   debugger=1   show the ads debug overlay from the start
 //   skipnoads=1  no first minutes without ads, one second between full-screen ads (testing only)
 #include <optional>
@@ -35,6 +42,11 @@ struct AdsOptions {
     Services::ConsentRegion region = Services::ConsentRegion::InsideGdprArea;
     bool debugger = false;
     bool skipNoAdsPhase = false;
+    std::optional<std::string> country;  // none: the environment's
+    bool hadANR = false;
+    std::optional<int> anrAction;
+    bool lowMemory = false;
+    bool native = false;
 
     static std::optional<AdsOptions> Parse(std::string_view text, std::string* error);
     // A settings file holds the same text (one or more per line, '#' starts a comment); this gives its
@@ -51,6 +63,8 @@ public:
     // Creates the manager (and the reachability monitor it starts from, when there is none yet) once per
     // run; later calls return the one there is.
     static AdsManager* Install(engine::World& world);
+    // Points the ads' platform table at the options' device (country, ANR record, ANR action, memory).
+    static void ApplyDeviceOptions(const AdsOptions& options);
     // What every scene's services call: installs the ads once Configure() has been called (the
     // executable does; tests that build scenes get no ads unless they ask).
     static AdsManager* InstallIfConfigured(engine::World& world);

@@ -106,6 +106,25 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (name == "--ads-file") {
             if (value(&v)) o.adsFile = v;
+        } else if (name == "--safe-area") {
+            if (value(&v)) {
+                std::array<float, 4> insets{};
+                int n = 0;
+                size_t start = 0;
+                bool ok = true;
+                while (ok && start <= v.size() && n < 5) {
+                    size_t comma = v.find(',', start);
+                    std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                    int px = 0;
+                    ok = n < 4 && ParseNumber(item, 0, 1900, &px);
+                    if (ok) insets[n++] = static_cast<float>(px);
+                    start = comma == std::string::npos ? v.size() + 1 : comma + 1;
+                }
+                if (ok && n == 4 && insets[0] + insets[1] < 1920 && insets[2] + insets[3] < 1080)
+                    o.safeArea = insets;
+                else
+                    r.error = "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in canvas pixels (the 1080 x 1920 canvas), not '" + v + "'";
+            }
         } else {
             r.error = "unknown option '" + args[i] + "'";
         }
@@ -137,9 +156,12 @@ std::string Usage(const std::string& program) {
            "  --ads OPTIONS         the simulated ad network, comma-separated: fill=F (share of loads\n"
            "                        filled, 0-1), latency=S (seconds per load), fail=P (share of shows\n"
            "                        that fail, 0-1), init=S, close=S (interstitial countdown), video=S\n"
-           "                        (rewarded length), seed=N, region=eea|other (consent asked or not),\n"
-           "                        debugger=1, skipnoads=1\n"
+           "                        (rewarded length), seed=N, region=eea|other|ru (consent asked or\n"
+           "                        not; ru: the second network's region), country=CC, anr=1,\n"
+           "                        anraction=0|1|2, lowmem=1, native=1, debugger=1, skipnoads=1\n"
            "  --ads-file FILE       the same options from a file, one or more per line\n"
+           "  --safe-area T,B,L,R   the screen's safe area as insets in canvas pixels (top, bottom,\n"
+           "                        left, right), to try a phone's notch: --safe-area 110,60,0,0\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";

@@ -2,6 +2,7 @@
 // The options of the kelvast executable.
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct CommandLineOptions {
     std::optional<int> autoplay;     // headless: a bot plays this many whole matches, then the program exits
     std::string adsOptions;          // the simulated ad network and consent region ("fill=0.5,latency=2")
     std::string adsFile;             // the same options from a file (the command line's win)
+    // The screen's safe area as insets in canvas pixels: top, bottom, left, right (a phone's notch).
+    std::optional<std::array<float, 4>> safeArea;
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
     bool help = false;
 };

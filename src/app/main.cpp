@@ -9,6 +9,7 @@
 #include <random>
 
 #include "ads/AdsSetup.h"
+#include "ads/SafeAreaResizer.h"
 #include "app/CommandLine.h"
 #include "analytics/AppServices.h"
 #include "app/Scenes.h"
@@ -129,12 +130,15 @@ int Run(const app::CommandLineOptions& o) {
         Orvanta::AdsSetup::Configure(*ads);
     }
 
+    if (o.safeArea) Orvanta::SafeAreaResizer::SetInsets((*o.safeArea)[0], (*o.safeArea)[1], (*o.safeArea)[2], (*o.safeArea)[3]);
+
     RegisterScenes();
     if (!engine::SceneManager::Exists(o.sceneName)) {
         std::cerr << kProgram << ": unknown scene '" << o.sceneName << "'\n";
         return 2;
     }
     engine::SceneManager::LoadSceneNow(o.sceneName);
+    if (o.safeArea) Orvanta::SafeAreaResizer::ShowCoveredParts(engine.world());
 
     if (o.autoplay) return RunAutoplayCommand(engine, o);
     if (o.headless || !o.screenshotPath.empty()) {

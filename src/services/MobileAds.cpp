@@ -26,6 +26,7 @@ struct State {
     IAdPresenter* presenter = nullptr;
     std::vector<Task> tasks;
     std::vector<LoadRecord> history;
+    std::vector<NativeAdContent> inventory;
     std::mt19937 rng{MobileAdsSettings{}.seed};
     uint64_t nextOrder = 0;
     int nextId = 0;
@@ -226,6 +227,7 @@ void MobileAds::Reset() {
     s.presenter = nullptr;
     s.tasks.clear();
     s.history.clear();
+    s.inventory.clear();
     s.rng.seed(s.settings.seed);
     s.nextOrder = 0;
     s.nextId = 0;
@@ -251,6 +253,48 @@ void MobileAds::Load(MobileAdKind kind, const std::string& adUnitId, const AdReq
             else
                 callback(ad, std::nullopt);
         });
+    });
+}
+
+void MobileAds::SetHouseInventory(std::vector<NativeAdContent> adverts) { S().inventory = std::move(adverts); }
+
+void MobileAds::LoadNative(const std::string& adUnitId, const AdRequest& request, NativeLoadCallback callback) {
+    S().history.push_back({MobileAdKind::Banner, adUnitId, request, S().configuration});
+    S().history.back().native = true;
+    std::optional<AdError> error = LoadOutcome(adUnitId);
+    if (!error && S().inventory.empty()) error = AdError{3, "No fill."};
+    auto ad = std::shared_ptr<NativeAd>(new NativeAd());
+    const int id = ++S().nextId;
+    if (!S().inventory.empty()) ad->content_ = S().inventory[static_cast<size_t>(RollInt(0, static_cast<int>(S().inventory.size()) - 1))];
+    ad->response_ = {ResponseId(id), AdapterClassName(RollInt(0, 3))};
+    Schedule(S().settings.latencySeconds, [ad, error, callback = std::move(callback)] {
+        if (!callback) return;
+        RunOnSdkThread([&] {
+            if (error)
+                callback(nullptr, error);
+            else
+                callback(ad, std::nullopt);
+        });
+    });
+}
+
+void NativeAd::RecordImpression() {
+    if (impression_ || destroyed_) return;
+    impression_ = true;
+    auto self = shared_from_this();
+    MobileAds::Schedule(0, [self] {
+        Call(self->OnAdImpressionRecorded);
+        Call(self->OnAdPaid, AdValue{AdValue::Precision::Estimated, RollInt(500, 4000), "USD"});
+    });
+}
+
+void NativeAd::RecordClick() {
+    if (destroyed_) return;
+    auto self = shared_from_this();
+    MobileAds::Schedule(0, [self] {
+        Call(self->OnAdClicked);
+        Call(self->OnAdOpened);
+        Call(self->OnAdClosed);
     });
 }
 

@@ -92,6 +92,7 @@ struct FullScreenPresentation {
     float videoSeconds = 0;        // rewarded kinds: the video's length; closing earlier pays nothing
     std::function<void(bool watchedToEnd)> onFinished;  // exactly once, when the ad leaves the screen
     std::function<void()> onClicked;
+    std::string network = "AdMob";  // which SDK serves it (the overlay names it in a corner)
 };
 struct BannerPresentation {
     int bannerId = 0;
@@ -100,6 +101,7 @@ struct BannerPresentation {
     AdPosition position = AdPosition::Bottom;
     bool collapsible = false;
     std::function<void()> onClicked;
+    std::string network = "AdMob";
 };
 class IAdPresenter {
 public:
@@ -180,6 +182,38 @@ private:
          impressionSent_ = false;
 };
 
+// The content of a native ad. The house network serves the publisher's own adverts (its inventory,
+// given by the game); the picture and icon are resource paths of the game's art.
+struct NativeAdContent {
+    std::string headline, body, callToAction, advertiser, store, price;
+    double starRating = 0;
+    std::string icon, image, adChoicesLogo;
+};
+
+// A loaded native ad: the game draws its content and reports the impression once it is on screen and
+// the clicks on its registered objects. Its handlers are called on the SDK's thread.
+class NativeAd : public std::enable_shared_from_this<NativeAd> {
+public:
+    std::function<void()> OnAdImpressionRecorded;
+    std::function<void()> OnAdClicked;
+    std::function<void()> OnAdOpened;
+    std::function<void()> OnAdClosed;
+    std::function<void(const AdValue&)> OnAdPaid;
+
+    const NativeAdContent& content() const { return content_; }
+    ResponseInfo GetResponseInfo() const { return response_; }
+    void RecordImpression();
+    void RecordClick();
+    void Destroy() { destroyed_ = true; }
+    bool destroyed() const { return destroyed_; }
+
+private:
+    friend class MobileAds;
+    NativeAdContent content_;
+    ResponseInfo response_;
+    bool impression_ = false, destroyed_ = false;
+};
+
 struct AdapterStatus {
     std::string name;
     bool ready = true;
@@ -191,11 +225,13 @@ struct LoadRecord {
     std::string adUnitId;
     AdRequest request;
     RequestConfiguration configuration;
+    bool native = false;  // a native-ad load (kind says Banner then)
 };
 
 class MobileAds {
 public:
     using LoadCallback = std::function<void(std::shared_ptr<FullScreenAd>, std::optional<AdError>)>;
+    using NativeLoadCallback = std::function<void(std::shared_ptr<NativeAd>, std::optional<AdError>)>;
 
     static void SetSettings(const MobileAdsSettings& settings);
     static MobileAdsSettings Settings();
@@ -211,6 +247,9 @@ public:
     static std::string Version();
 
     static void Load(MobileAdKind kind, const std::string& adUnitId, const AdRequest& request, LoadCallback callback);
+    // Native ads come from the house inventory; with none every native load answers no fill.
+    static void LoadNative(const std::string& adUnitId, const AdRequest& request, NativeLoadCallback callback);
+    static void SetHouseInventory(std::vector<NativeAdContent> adverts);
 
     // The game's drawing of ads (not owned; null: ads play unseen and end by themselves).
     static void SetPresenter(IAdPresenter* presenter);
@@ -227,6 +266,7 @@ public:
 private:
     friend class FullScreenAd;
     friend class BannerView;
+    friend class NativeAd;
     static void Schedule(float delaySeconds, std::function<void()> task);
     static void LoadBanner(const std::shared_ptr<BannerView>& banner, const AdRequest& request);
     static void Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward);

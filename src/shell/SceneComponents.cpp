@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/Ads.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -46,6 +47,8 @@ void HyperLinkPointer::OnPointerClick(engine::PointerEventData& eventData) {
     std::string link = text->LinkAt(eventData.position);
     if (link.empty()) return;
     engine::Log::Info("[HyperLinkPointer] " + link);
+    // The game itself sends the player away: no app-open ad on the way back.
+    Orvanta::Ads::SetAppPausedInternally();
     engine::Application::OpenURL(link);
 }
 

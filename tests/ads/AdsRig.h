@@ -11,6 +11,8 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsOverlay.h"
 #include "ads/AdsPlatform.h"
+#include "ads/LevelPlayAdsNetwork.h"
+#include "ads/PlaygapAdsNetwork.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -19,6 +21,7 @@
 #include "engine/World.h"
 #include "framework/NetworkManager.h"
 #include "services/ConsentService.h"
+#include "services/LevelPlaySdk.h"
 #include "services/MobileAds.h"
 
 namespace adsrig {
@@ -44,6 +47,7 @@ struct RigSetup {
     bool online = true;
     int memoryMB = 4096;  // a device above the 2 GB limit
     std::optional<std::string> remoteAdSettings;  // the "AdSettings" value; none: absent
+    bool mediation = false;  // the second network's adapter and the two inactive ones beside the first
 };
 
 struct Rig {
@@ -52,6 +56,7 @@ struct Rig {
     std::function<Services::NetworkReachability()> savedRead = NetworkManager::ReadReachability();
     AdsManager* ads = nullptr;
     AdmobAdsNetwork* admob = nullptr;
+    LevelPlayAdsNetwork* levelplay = nullptr;
     AdsOverlay* overlay = nullptr;
     engine::LogCapture log;
     int savedMemoryMB = engine::Application::device().systemMemoryMB;
@@ -59,6 +64,7 @@ struct Rig {
     explicit Rig(const RigSetup& s = {}) {
         engine::Log::SetEchoLevel(engine::LogLevel::Error);
         MobileAds::Reset();
+        Services::LevelPlaySdk::Reset();
         Services::ConsentService::Reset();
         AdsPlatform::ResetToDefaults();
         // Remote configuration answers at once, from the setup's values.
@@ -78,6 +84,11 @@ struct Rig {
         engine::GameObject* g = engine.world().Create("AdsManager");
         ads = g->AddComponent<AdsManager>();
         admob = g->AddComponent<AdmobAdsNetwork>();
+        if (s.mediation) {
+            levelplay = g->AddComponent<LevelPlayAdsNetwork>();
+            g->AddComponent<XMediatorAdsNetwork>();
+            g->AddComponent<PlaygapAdsNetwork>();
+        }
         for (AdFormat f : {AdFormat::BANNER, AdFormat::INTERSTITIAL, AdFormat::REWARDED, AdFormat::APP_OPEN_AD})
             ads->m_adsToUse[FormatIndex(f)] = true;
         ads->m_avoidNoAdsPhaseForTest = s.skipNoAds;
@@ -88,6 +99,7 @@ struct Rig {
         NetworkManager::ReadReachability() = savedRead;
         engine::Application::device().systemMemoryMB = savedMemoryMB;
         MobileAds::Reset();
+        Services::LevelPlaySdk::Reset();
         Services::ConsentService::Reset();
         AdsPlatform::ResetToDefaults();
         Ads::SetProvider(nullptr);

@@ -203,7 +203,18 @@ TEST(AdsOptionsText, KeysValuesAndMistakes) {
     std::remove(path.c_str());
     EXPECT_FALSE(AdsOptions::ReadFile(path, nullptr));
 
-    for (const char* bad : {"fill=2", "fill=-0.1", "latency=soon", "speed=3", "region=mars", "fill", "debugger=yes"}) {
+    // The device the network rules read.
+    auto device = AdsOptions::Parse("region=ru,anr=1,anraction=2,lowmem=1,native=1", nullptr);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->region, ConsentRegion::OutsideGdprArea);
+    EXPECT_EQ(device->country, "RU");
+    EXPECT_TRUE(device->hadANR && device->lowMemory && device->native);
+    EXPECT_EQ(device->anrAction, 2);
+    EXPECT_EQ(AdsOptions::Parse("country=DE", nullptr)->country, "DE");
+    EXPECT_FALSE(defaults->country || defaults->anrAction || defaults->hadANR || defaults->lowMemory);
+
+    for (const char* bad : {"fill=2", "fill=-0.1", "latency=soon", "speed=3", "region=mars", "fill", "debugger=yes",
+                            "country=Russia", "anraction=3", "anr=yes", "lowmem=2"}) {
         std::string why;
         EXPECT_FALSE(AdsOptions::Parse(bad, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;

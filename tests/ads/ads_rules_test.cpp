@@ -73,9 +73,24 @@ TEST(DebugOverlay, ShowsTheManagersLinesByFormatAndHides) {
     auto* overlay = rig.engine.world().FindObjectOfType<Orvanta::AdsDebugger>();
     ASSERT_NE(overlay, nullptr);
     bool rewardedLine = false;
-    for (auto& [text, context] : overlay->lines())
-        rewardedLine |= context == Orvanta::AdFormat::REWARDED && text.find("[Rewarded.OnLoadedEvent]") == 0;
+    for (auto& line : overlay->lines())
+        rewardedLine |= line.context == Orvanta::AdFormat::REWARDED && line.raw.find("[Rewarded.OnLoadedEvent]") == 0 &&
+                        line.text.find("<color=yellow>[Rewarded.OnLoadedEvent]  ADMOB") != std::string::npos;
     EXPECT_TRUE(rewardedLine);
+    // The first line is the product and its version.
+    EXPECT_EQ(overlay->LogText().rfind(engine::Application::productName() + " " + engine::Application::version() + "\n", 0), 0u);
+    // A rewarded line 65 s after start, and the colours of the other contexts.
+    EXPECT_EQ(Orvanta::AdsDebugger::FormatLine("Requesting rewarded ad...", Orvanta::AdFormat::REWARDED, 65.4),
+              "<color=white>[.00:01:05] </color><color=yellow>Requesting rewarded ad...</color>");
+    EXPECT_EQ(Orvanta::AdsDebugger::TimeText(25 * 3600 + 62), ".01:01:02");
+    EXPECT_EQ(Orvanta::AdsDebugger::FormatLine("x", Orvanta::AdFormat::NATIVE_AD, 0), "<color=white>[.00:00:00] </color><color=pink>x</color>");
+    EXPECT_EQ(Orvanta::AdsDebugger::FormatLine("x", Orvanta::AdFormat::NONE, 0), "<color=white>[.00:00:00] </color><color=white>x</color>");
+    // Repeats are counted on one line.
+    const size_t before = overlay->lines().size();
+    rig.ads->Log("same line", Orvanta::AdFormat::BANNER);
+    rig.ads->Log("same line", Orvanta::AdFormat::BANNER);
+    EXPECT_EQ(overlay->lines().size(), std::min(before + 1, Orvanta::AdsDebugger::MAX_LINES));
+    EXPECT_NE(overlay->LogText().find("same line</color> x2"), std::string::npos);
     EXPECT_LE(overlay->lines().size(), Orvanta::AdsDebugger::MAX_LINES);
     rig.ads->HideDebugger();
     EXPECT_FALSE(rig.ads->isDebuggerActive());

@@ -103,7 +103,7 @@ TEST_F(GameSceneTest, TheStoresAndTheCoinShopOpenAsLayersAndCloseBackToTheMenu) 
     for (auto [name, popup, layer] : {std::tuple{"AvatarImage", "AvatarStorePopup", L::AvatarStore},
                                       {"ShipImage", "ShipStorePopup", L::ShipStore},
                                       {"Store", "CoinShopPopup", L::Shop},
-                                      {"ShopButton", "CoinShopPopup", L::Shop}}) {
+                                      {"SafeArea/TopBar/ShopButton", "CoinShopPopup", L::Shop}}) {
         Tap(gm->MainMenu->Find(name));
         EXPECT_EQ(Top(), popup) << name;
         EXPECT_EQ(gm->ActiveLayer(), layer) << name;

@@ -69,6 +69,10 @@ TEST(CommandLine, GoodCommandLines) {
              EXPECT_EQ(o.adsOptions, "fill=0.5,latency=2");
              EXPECT_EQ(o.adsFile, "ads.txt");
          }},
+        {{"--safe-area", "90,50,0,12"}, [](auto& o) {
+             ASSERT_TRUE(o.safeArea);
+             EXPECT_EQ(*o.safeArea, (std::array<float, 4>{90, 50, 0, 12}));
+         }},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -107,6 +111,10 @@ TEST(CommandLine, BadCommandLinesExitWithTwo) {
         {"--ads", "colour=red"},            // not an option of the network
         {"--ads"},
         {"--window", "800x"},
+        {"--safe-area", "90,50,0"},         // four insets
+        {"--safe-area", "90,50,0,0,1"},
+        {"--safe-area", "1000,1000,0,0"},   // nothing left of the canvas
+        {"--safe-area", "a,b,c,d"},
         {"--window", "20x30"},
         {"--headless", "--screenshot", "x.png"},  // a screenshot needs the SDL renderer
         {"--headless", "--autoplay", "0"},        // at least one match

@@ -88,6 +88,7 @@ protected:
         if (m->IsInterstitialAdLoaded()) s += " interstitial";
         if (m->IsRewardedAdLoaded()) s += " rewarded";
         if (m->IsAppOpenAdLoaded()) s += " app-open";
+        if (m->IsNativeAdLoaded()) s += " native";
         if (m->IsBannerShowing()) s += " banner";
         status->SetText(s);
         coins->SetText("Coins at the end of the match: " + std::to_string(coinsEarned) + (doubled ? "  (doubled)" : ""));

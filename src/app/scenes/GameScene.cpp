@@ -2,6 +2,7 @@
 // menu on a screen-space canvas, and the result windows, popups and fades above everything.
 #include "app/scenes/GameScene.h"
 
+#include "ads/AppOpenAdLoading.h"
 #include "app/scenes/FindingMatchView.h"
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/MenuScreen.h"
@@ -23,4 +24,7 @@ void BuildGameScene(engine::World& world) {
     gm->FindingMatch = BuildFindingMatch(world);
     gm->MainMenu = BuildMenuScreen(world);
     gm->openFirstLayerOnStart = true;
+    // The launch bracket of app-open ads (its place is the launch scene once there is one).
+    engine::World::BuildScope scope(world);
+    Orvanta::AppOpenAdLoading::AddTo(world.Create("AppOpenAdLoading"));
 }

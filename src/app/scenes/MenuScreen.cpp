@@ -3,6 +3,7 @@
 // quick play, and settings and the shop at the bottom.
 #include "app/scenes/MenuScreen.h"
 
+#include "ads/SafeAreaResizer.h"
 #include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
 #include "engine/GameObject.h"
@@ -54,11 +55,20 @@ GameObject* BuildMenuScreen(World& world) {
         };
     };
 
-    engine::Text* title = kit::Label(world, "Title", root, "game_title", {0, 760}, {1000, 170}, 150, kit::PANEL_GOLD);
+    // The top bar (the title and the balance) keeps inside the screen's safe area, under a notch.
+    GameObject* safeArea = world.CreateUI("SafeArea", root);
+    safeArea->transform().Stretch();
+    safeArea->AddComponent<Orvanta::SafeAreaResizer>();
+    GameObject* topBar = world.CreateUI("TopBar", safeArea);
+    topBar->transform().SetAnchors({0.5f, 1}, {0.5f, 1});
+    topBar->transform().SetAnchoredPosition({0, -130});
+    topBar->transform().SetSizeDelta({1080, 260});
+
+    engine::Text* title = kit::Label(world, "Title", topBar, "game_title", {0, -70}, {1000, 170}, 150, kit::PANEL_GOLD);
     title->SetBold(true);
 
     // The balance, which opens the coin shop.
-    GameObject* coins = kit::Node(world, "ShopButton", root, {330, 900}, {330, 96});
+    GameObject* coins = kit::Node(world, "ShopButton", topBar, {330, 70}, {330, 96});
     auto* pill = coins->AddComponent<engine::Image>();
     pill->SetColor(engine::Color::Hex(0x13315C));
     pill->SetCornerRadius(48);

@@ -2,6 +2,7 @@
 #include "app/Scenes.h"
 
 #include "app/scenes/AdsDemoScene.h"
+#include "app/scenes/AdsFeatureScenes.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/EndWindowViews.h"
 #include "app/scenes/FindingMatchView.h"
@@ -12,6 +13,7 @@
 
 void RegisterScenes() {
     RegisterAdsDemoScenes();
+    RegisterAdsFeatureScenes();
     engine::SceneManager::Register("Demo", BuildDemoScene);
     engine::SceneManager::Register("Game", BuildGameScene);
     engine::SceneManager::Register("Match", BuildMatchScene);

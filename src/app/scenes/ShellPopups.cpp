@@ -4,6 +4,7 @@
 
 #include "app/scenes/CoinWidgets.h"
 #include "app/scenes/StoreScreens.h"
+#include "ads/ModifyConsentButton.h"
 
 #include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
@@ -70,8 +71,8 @@ engine::Button* SwitchRow(World& world, GameObject* body, const char* name, cons
 }
 
 SettingsPopup* BuildSettings(World& world) {
-    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1000});
-    b.Space(560).CloseButton();
+    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1140});
+    b.Space(700).CloseButton();
     auto* popup = b.Build<SettingsPopup>();
     GameObject* body = b.body();
     const float top = b.contentTop();
@@ -87,6 +88,9 @@ SettingsPopup* BuildSettings(World& world) {
 
     popup->audioButton = SwitchRow(world, body, "Sound", "settings_sound", top - 310, popup->audioOn, popup->audioOff);
     popup->musicButton = SwitchRow(world, body, "Music", "settings_music", top - 450, popup->musicOn, popup->musicOff);
+    // Privacy options: only for a player inside the GDPR area, once the consent form is known.
+    Orvanta::ModifyConsentButton::AddTo(
+        kit::Button(world, "PrivacyOptions", body, "settings_privacy", {0, top - 600}, {560, 110}, {}, "Match/ButtonBlue"));
     BackToPreviousLayer(popup);
     return popup;
 }

@@ -135,7 +135,7 @@ std::optional<Color> ParseColor(std::string_view value) {
         {"red", 0xFF0000},    {"green", 0x00FF00},  {"blue", 0x0000FF},   {"yellow", 0xFFFF00},
         {"white", 0xFFFFFF},  {"black", 0x000000},  {"orange", 0xFF8000}, {"purple", 0xA020F0},
         {"cyan", 0x00FFFF},   {"magenta", 0xFF00FF}, {"grey", 0x808080},  {"gray", 0x808080},
-        {"lightblue", 0xADD8E6},
+        {"lightblue", 0xADD8E6}, {"pink", 0xFFC0CB},
     };
     std::string n = Lower(value);
     for (auto& named : kNames)
