@@ -99,7 +99,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (r.ok() && o.autoplay && !o.headless) r.error = "--autoplay runs without a window: add --headless";
-    if (r.ok() && o.autoplay && o.sceneName != "Game") r.error = "--autoplay plays the Game scene only";
+    if (r.ok() && o.autoplay && o.sceneName != "Game" && o.sceneName != "Splash" && o.sceneName != "Intro")
+        r.error = "--autoplay plays the game from the Splash, Intro or Game scene only";
     if (r.ok() && o.headless && !o.screenshotPath.empty())
         r.error = "--screenshot draws with SDL and cannot be combined with --headless (use SDL_VIDEODRIVER=dummy)";
     return r;
@@ -119,9 +120,11 @@ std::string Usage(const std::string& program) {
            "  --offline             the network is not reachable for the whole run\n"
            "  --services MODE       the outside services answer ok (default), offline, fail\n"
            "                        (failing checks and fetches) or slow (seconds late)\n"
-           "  --scene NAME          the first scene: Game (the default), Placement, Match or Demo\n"
+           "  --scene NAME          the first scene: Splash (the default: splash, intro, then the\n"
+           "                        game), Intro, Game, Placement, Match or Demo\n"
            "  --autoplay N          with --headless: a bot plays N whole matches through the screens\n"
-           "                        (menu, search, placement, match, result), prints a summary, exits\n"
+           "                        (splash, intro, menu, search, placement, match, result), prints a\n"
+           "                        summary, exits\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";

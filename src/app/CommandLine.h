@@ -17,8 +17,8 @@ struct CommandLineOptions {
     std::string remoteConfigPath;    // remote configuration values: a JSON file or an http(s) address
     bool offline = false;            // the network is not reachable for the whole run
     std::string services = "ok";     // the outside services' fault switch: ok, offline, fail or slow
-    std::string sceneName = "Game";  // the first scene
-    std::optional<int> autoplay;     // headless: a bot plays this many whole matches, then the program exits
+    std::string sceneName = "Splash";  // the first scene
+    std::optional<int> autoplay;     // headless: a bot plays this many whole matches (from the splash on), then exits
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
     bool help = false;
 };

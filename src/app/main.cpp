@@ -20,6 +20,9 @@
 #include "engine/SceneManager.h"
 #include "engine/backend/sdl/AudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/Format.h"
+#include "engine/Time.h"
+#include "shell/GameManager.h"
 
 namespace {
 
@@ -49,7 +52,31 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     return 0;
 }
 
+// The start-up's steps in the log, each with the time since launch (real time, and the engine's frame
+// time, which is what a headless run steps): "[Startup] Intro at 2.52 s (frame time 2.50 s)".
+class StartupTimeline {
+public:
+    StartupTimeline() : launched_(std::chrono::steady_clock::now()) {
+        scenes_ = engine::Subscription(engine::SceneManager::sceneLoaded(), [this](const std::string& name) { Mark(name); });
+        layers_ = engine::Subscription(Kelvast::GameManager::OnLayerChanged, [this](Kelvast::Kelvast_Layer layer) {
+            if (layer != Kelvast::Kelvast_Layer::MainMenu && layer != Kelvast::Kelvast_Layer::Game) return;
+            Mark(layer == Kelvast::Kelvast_Layer::MainMenu ? "main menu" : "first match");
+            layers_.Reset();
+        });
+    }
+
+private:
+    void Mark(const std::string& what) {
+        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
+        engine::Log::Info("[Startup] " + what + " at " + engine::FixedToString(real, 2) + " s (frame time " +
+                          engine::FixedToString(engine::Time::realtimeSinceStartup(), 2) + " s)");
+    }
+    std::chrono::steady_clock::time_point launched_;
+    engine::Subscription scenes_, layers_;
+};
+
 int Run(const app::CommandLineOptions& o) {
+    StartupTimeline timeline;
     std::string dataDir = o.dataDir.empty() ? app::DefaultDataDir([](const char* n) { return std::getenv(n); }) : o.dataDir;
     if (!dataDir.empty()) {
         std::error_code ec;

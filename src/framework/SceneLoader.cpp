@@ -32,7 +32,10 @@ SceneLoader* SceneLoader::Install(engine::World& world, const std::function<void
     engine::GameObject* g = world.Create("SceneLoader");
     g->DontDestroyOnLoad();
     auto* loader = g->AddComponent<SceneLoader>();
-    if (decorate) decorate(*loader);
+    if (decorate)
+        decorate(*loader);
+    else if (ScreensBuilder)
+        ScreensBuilder(*loader);
     return loader;
 }
 
@@ -204,6 +207,9 @@ void LoadingScreen::LoadSceneAfterInterstitial(const std::string& sceneName) {
 void LoadingScreen::Begin(const std::string& sceneName, void (SceneLoader::*loader)(const std::string&)) {
     _loaderFn = loader;
     _sceneName = sceneName;
+    // A screen opens at the start of its load, not where the last one ended.
+    if (engine::Image* image = progressImage.Get()) image->SetFillAmount(0);
+    if (engine::Text* text = progressText.Get()) text->SetText(FormatProgress(0));
     OnOpen.Invoke();
     engine::Ref<LoadingScreen> self(this);
     closeStep_ = engine::Subscription(SceneLoader::OnSceneLoaded, [self] {

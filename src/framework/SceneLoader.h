@@ -75,9 +75,11 @@ public:
     bool IsLoading() const { return !currentLoadingScene.empty(); }
 
     // Makes sure a loader exists for the rest of the run, on its own persistent object, and returns it.
-    // `decorate` (when given) is called once for a new loader, inside a build scope: what adds its
-    // loading screens.
+    // `decorate` (or else ScreensBuilder) is called once for a new loader, inside a build scope: what
+    // adds its loading screens.
     static SceneLoader* Install(engine::World& world, const std::function<void(SceneLoader&)>& decorate = {});
+    // What Install decorates a new loader with when it is given nothing (the app sets its look).
+    static inline std::function<void(SceneLoader&)> ScreensBuilder;
     // Registers the auxiliary scene (empty) under LOADING_SCENE_NAME unless something is registered there.
     static void RegisterAuxiliaryScene();
 

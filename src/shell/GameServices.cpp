@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/Ads.h"
 #include "analytics/AppServices.h"
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
@@ -17,6 +18,8 @@
 #include "localization/TextsContainer.h"
 #include "data/MatchServices.h"
 #include "data/KelvastEvents.h"
+#include "framework/DataSaver.h"
+#include "framework/SceneLoader.h"
 
 namespace Kelvast {
 
@@ -96,10 +99,25 @@ std::vector<SoundEffect> GameServices::SoundCatalogue() {
     return out;
 }
 
+static void EnsureSceneLoading(engine::World& world) {
+    Orvanta::SceneLoaderAds ads;
+    ads.willInterstitialBeShown = [] { return Orvanta::Ads::WillInterstitialBeShown(); };
+    ads.showInterstitial = [] { Orvanta::Ads::ShowInterstitialAd(); };
+    ads.interstitialClosed = &Orvanta::Ads::OnInterstitialClosed();
+    Orvanta::SceneLoaderAds::Install(std::move(ads));
+    Orvanta::LoadingScreen::TextOf = [](const std::string& code) -> std::string {
+        if (Localization* loc = Localization::Instance()) return loc->GetText(code);
+        return EarlyText(code);
+    };
+    Orvanta::SceneLoader::Install(world);
+    Orvanta::DataSaver::Install(world);
+}
+
 void GameServices::Install(engine::World& world) {
     Orvanta::AppServices::Install(world);
     EnsureLocalization(world);
     EnsureAudio(world);
+    EnsureSceneLoading(world);
 
     MatchServices::Table table;
     table.playSound = [](const std::string& clip, float volume) {

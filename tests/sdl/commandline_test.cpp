@@ -18,7 +18,7 @@ TEST(CommandLine, GoodCommandLines) {
     } cases[] = {
         {{}, [](auto& o) {
              EXPECT_FALSE(o.headless);
-             EXPECT_EQ(o.sceneName, "Game");
+             EXPECT_EQ(o.sceneName, "Splash");
              EXPECT_FALSE(o.frames);
              EXPECT_FALSE(o.seed);
              EXPECT_TRUE(o.dataDir.empty());
