@@ -30,6 +30,12 @@ namespace {
 
 constexpr int FADE_ORDER = 30000;
 
+// The studio's pages (settings of the build).
+constexpr const char* MORE_GAMES_URL = "https://kelvast.example/more-games";
+constexpr const char* SOCIAL_URLS[SOCIAL_NETWORK_COUNT] = {
+    "https://kelvast.example/social/facebook", "https://kelvast.example/social/instagram",
+    "https://kelvast.example/social/twitter", "https://kelvast.example/social/tiktok"};
+
 // A popup layer goes back to the layer under it when its popup closes.
 void BackToPreviousLayer(Orvanta::Popup* popup) {
     auto* back = popup->gameObject()->AddComponent<Kelvast_SetLayerOnPopup>();
@@ -65,8 +71,8 @@ engine::Button* SwitchRow(World& world, GameObject* body, const char* name, cons
 }
 
 SettingsPopup* BuildSettings(World& world) {
-    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1000});
-    b.Space(560).CloseButton();
+    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1300});
+    b.Space(860).CloseButton();
     auto* popup = b.Build<SettingsPopup>();
     GameObject* body = b.body();
     const float top = b.contentTop();
@@ -82,6 +88,23 @@ SettingsPopup* BuildSettings(World& world) {
 
     popup->audioButton = SwitchRow(world, body, "Sound", "settings_sound", top - 310, popup->audioOn, popup->audioOff);
     popup->musicButton = SwitchRow(world, body, "Music", "settings_music", top - 450, popup->musicOn, popup->musicOff);
+
+    // The maker's other games, and its social networks.
+    popup->moreGamesButton = kit::Button(world, "MoreGames", body, "settings_more_games", {0, top - 600}, {600, 110}, {},
+                                         "Match/ButtonBlue");
+    popup->moreGamesAndroid = MORE_GAMES_URL;
+    popup->moreGamesIOS = MORE_GAMES_URL;
+    kit::Label(world, "FollowUs", body, "settings_follow_us", {0, top - 720}, {760, 70}, 44, kit::PANEL_MUTED);
+    const char* socialCodes[SOCIAL_NETWORK_COUNT] = {"social_facebook", "social_instagram", "social_twitter",
+                                                     "social_tiktok"};
+    for (int i = 0; i < SOCIAL_NETWORK_COUNT; ++i) {
+        const float x = -285 + 190.f * i;
+        popup->socialNetworkButtons[i] =
+            kit::Button(world, "Social", body, socialCodes[i], {x, top - 820}, {180, 96}, {}, "Match/ButtonBlue");
+        if (auto* label = popup->socialNetworkButtons[i]->gameObject()->GetComponentInChildren<engine::Text>(true))
+            label->SetFontSize(26);
+        popup->socialNetworkLinks[i] = SOCIAL_URLS[i];
+    }
     BackToPreviousLayer(popup);
     return popup;
 }
