@@ -92,6 +92,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (ParseNumber(v, 1, 1000000, &n)) o.autoplay = n;
                 else r.error = "--autoplay needs a number of matches from 1 to 1000000, not '" + v + "'";
             }
+        } else if (name == "--log-viewer") {
+            o.logViewer = true;
         } else if (name == "--scene") {
             if (value(&v)) o.sceneName = v;
         } else {
@@ -125,6 +127,7 @@ std::string Usage(const std::string& program) {
            "  --autoplay N          with --headless: a bot plays N whole matches through the screens\n"
            "                        (splash, intro, menu, search, placement, match, result), prints a\n"
            "                        summary, exits\n"
+           "  --log-viewer          the on-screen log viewer (its LOG button in the top-left corner)\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";

@@ -20,6 +20,7 @@ struct CommandLineOptions {
     std::string sceneName = "Splash";  // the first scene
     std::optional<int> autoplay;     // headless: a bot plays this many whole matches (from the splash on), then exits
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
+    bool logViewer = false;          // the on-screen log viewer, with its button in the top-left corner
     bool help = false;
 };
 

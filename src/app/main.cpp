@@ -12,6 +12,7 @@
 #include "analytics/AppServices.h"
 #include "app/Scenes.h"
 #include "app/scenes/Autoplay.h"
+#include "app/scenes/LogViewerView.h"
 #include "data/DataAccess.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -125,6 +126,7 @@ int Run(const app::CommandLineOptions& o) {
         std::cerr << kProgram << ": unknown scene '" << o.sceneName << "'\n";
         return 2;
     }
+    if (o.logViewer) InstallLogViewer(engine.world());
     engine::SceneManager::LoadSceneNow(o.sceneName);
 
     if (o.autoplay) return RunAutoplayCommand(engine, o);

@@ -25,6 +25,14 @@ TEST(CommandLine, GoodCommandLines) {
              EXPECT_EQ(o.windowWidth, 540);
              EXPECT_EQ(o.windowHeight, 960);
          }},
+        {{"--log-viewer", "--scene", "Intro"}, [](auto& o) {
+             EXPECT_TRUE(o.logViewer);
+             EXPECT_EQ(o.sceneName, "Intro");
+         }},
+        {{"--headless", "--autoplay", "2"}, [](auto& o) {
+             EXPECT_EQ(o.autoplay, 2);
+             EXPECT_EQ(o.sceneName, "Splash") << "autoplay starts with the application";
+         }},
         {{"--headless", "--frames", "12", "--seed", "42"}, [](auto& o) {
              EXPECT_TRUE(o.headless);
              EXPECT_EQ(o.frames, 12);
@@ -98,6 +106,7 @@ TEST(CommandLine, BadCommandLinesExitWithTwo) {
         {"--window", "800x"},
         {"--window", "20x30"},
         {"--headless", "--screenshot", "x.png"},  // a screenshot needs the SDL renderer
+        {"--headless", "--autoplay", "1", "--scene", "Match"},  // the bot plays the game, not a screen alone
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
