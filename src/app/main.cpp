@@ -22,6 +22,7 @@
 #include "engine/backend/sdl/AudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/Format.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "shell/GameManager.h"
 
@@ -59,11 +60,20 @@ class StartupTimeline {
 public:
     StartupTimeline() : launched_(std::chrono::steady_clock::now()) {
         scenes_ = engine::Subscription(engine::SceneManager::sceneLoaded(), [this](const std::string& name) { Mark(name); });
-        layers_ = engine::Subscription(Kelvast::GameManager::OnLayerChanged, [this](Kelvast::Kelvast_Layer layer) {
-            if (layer != Kelvast::Kelvast_Layer::MainMenu && layer != Kelvast::Kelvast_Layer::Game) return;
-            Mark(layer == Kelvast::Kelvast_Layer::MainMenu ? "main menu" : "first match");
-            layers_.Reset();
-        });
+    }
+    // Once a frame until the first screen of the game is up (the menu, or the tutorial's match).
+    void Poll() {
+        if (done_) return;
+        Kelvast::GameManager* gm = Kelvast::GameManager::Instance();
+        if (!gm) return;
+        engine::GameObject* menu = gm->MainMenu.Get();
+        if (menu && menu->activeInHierarchy()) {
+            Mark("main menu");
+            done_ = true;
+        } else if (gm->ActiveLayer() == Kelvast::Kelvast_Layer::Game) {
+            Mark("first match");
+            done_ = true;
+        }
     }
 
 private:
@@ -73,7 +83,8 @@ private:
                           engine::FixedToString(engine::Time::realtimeSinceStartup(), 2) + " s)");
     }
     std::chrono::steady_clock::time_point launched_;
-    engine::Subscription scenes_, layers_;
+    engine::Subscription scenes_;
+    bool done_ = false;
 };
 
 int Run(const app::CommandLineOptions& o) {
@@ -126,6 +137,7 @@ int Run(const app::CommandLineOptions& o) {
         std::cerr << kProgram << ": unknown scene '" << o.sceneName << "'\n";
         return 2;
     }
+    engine.world().AddFrameHook(engine::FramePhase::EndOfFrame, [&timeline] { timeline.Poll(); });
     if (o.logViewer) InstallLogViewer(engine.world());
     engine::SceneManager::LoadSceneNow(o.sceneName);
 
