@@ -223,7 +223,16 @@ void LoadingScreen::Begin(const std::string& sceneName, void (SceneLoader::*load
 }
 
 engine::Routine LoadingScreen::DelayedLoad() {
-    if (startLoadingDelay > 0) co_await engine::Seconds(startLoadingDelay);
+    // The wait is a named local and the call goes through a plain helper: g++ 12 warns falsely about a
+    // temporary inside this coroutine otherwise (-O0 with the sanitizers).
+    if (startLoadingDelay > 0) {
+        engine::Seconds delay(startLoadingDelay);
+        co_await delay;
+    }
+    CallLoader();
+}
+
+void LoadingScreen::CallLoader() {
     SceneLoader* loader = SceneLoader::Instance();
     if (loader && _loaderFn) (loader->*_loaderFn)(_sceneName);
 }

@@ -135,6 +135,7 @@ protected:
 private:
     void Begin(const std::string& sceneName, void (SceneLoader::*loader)(const std::string&));
     engine::Routine DelayedLoad();
+    void CallLoader();
 
     void (SceneLoader::*_loaderFn)(const std::string&) = nullptr;
     std::string _sceneName;
