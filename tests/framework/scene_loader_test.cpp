@@ -133,6 +133,20 @@ TEST(SceneLoader, LoadsThroughTheAuxiliarySceneAndReportsProgressUntilTheTargetH
     }
 }
 
+TEST(SceneLoader, ALaterRequestReplacesTheOneLoadingAndOnlyItEndsTheLoad) {
+    LoaderRig rig;
+    engine::SceneManager::Register("Shop", [&rig](engine::World&) { rig.builds.push_back("Shop"); });
+    rig.loader->useAuxLoadingScene = false;
+    rig.loader->LoadScene("Game");
+    rig.loader->LoadScene("Shop");
+    EXPECT_EQ(rig.loader->currentLoadingScene, "Shop");
+    rig.Finish();
+    EXPECT_EQ(rig.builds, (std::vector<std::string>{"Menu", "Game", "Shop"}));
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"change Menu>Game", "change Menu>Shop", "loaded Shop"}))
+        << "the replaced load ends nothing";
+    EXPECT_EQ(rig.loader->loadedScene, "Shop");
+}
+
 TEST(SceneLoader, AnUnknownSceneLeavesTheLoaderIdle) {
     LoaderRig rig;
     engine::LogCapture log;
