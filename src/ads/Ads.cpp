@@ -1,6 +1,7 @@
 #include "ads/Ads.h"
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 
 namespace Orvanta {
 
@@ -44,6 +45,19 @@ engine::Event<>& Ads::OnInterstitialClosed() {
     static engine::Event<> event;
     return event;
 }
+engine::Routine Ads::WaitForInterstitialToFinish(float timeOutSeconds) {
+    const double start = engine::Time::realtimeSinceStartup();
+    for (;;) {
+        IAdsProvider* provider = Current();
+        if (!provider || !provider->IsInterstitialShowing()) co_return;
+        if (engine::Time::realtimeSinceStartup() - start >= timeOutSeconds) {
+            engine::Log::Warning("[Ads.WaitForInterstitialToFinish] time-out: going on without the close");
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
 void Ads::SetAppPausedInternally() {
     if (IAdsProvider* provider = Current()) provider->SetAppPausedInternally();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/Event.h"
+#include "engine/Routine.h"
 
 namespace Orvanta {
 
@@ -24,6 +25,7 @@ public:
     virtual void DestroyBanner() {}
     virtual void ShowInterstitialAd() {}
     virtual bool WillInterstitialBeShown() { return false; }
+    virtual bool IsInterstitialShowing() { return false; }
     // The game itself sends the player away (a store page, a review): no app-open ad on the way back.
     virtual void SetAppPausedInternally() {}
 };
@@ -43,6 +45,10 @@ public:
     static bool WillInterstitialBeShown();
     // Raised when an interstitial that was shown has closed (or failed to show: waiters never hang).
     static engine::Event<>& OnInterstitialClosed();
+    // Ends once no interstitial is on screen: at its close, at a failed show, or after timeOutSeconds of
+    // real time, whichever comes first (also at once when none shows). What a flow that goes on after
+    // an interstitial awaits instead of the close alone.
+    static engine::Routine WaitForInterstitialToFinish(float timeOutSeconds = 90.f);
     static void SetAppPausedInternally();
 
     // The provider behind the facade (not owned; null for none). Whoever installs it removes it again

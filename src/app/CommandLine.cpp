@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "ads/AdsSetup.h"
+
 #include <charconv>
 #include <limits>
 
@@ -96,6 +98,16 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.logViewer = true;
         } else if (name == "--scene") {
             if (value(&v)) o.sceneName = v;
+        } else if (name == "--ads") {
+            if (value(&v)) {
+                std::string why;
+                if (Orvanta::AdsOptions::Parse(v, &why))
+                    o.adsOptions = v;
+                else
+                    r.error = "--ads: " + why;
+            }
+        } else if (name == "--ads-file") {
+            if (value(&v)) o.adsFile = v;
         } else {
             r.error = "unknown option '" + args[i] + "'";
         }
@@ -123,11 +135,17 @@ std::string Usage(const std::string& program) {
            "  --services MODE       the outside services answer ok (default), offline, fail\n"
            "                        (failing checks and fetches) or slow (seconds late)\n"
            "  --scene NAME          the first scene: Splash (the default: splash, intro, then the\n"
-           "                        game), Intro, Game, Placement, Match or Demo\n"
+           "                        game), Intro, Game, Placement, Match, Demo or AdsDemo\n"
            "  --autoplay N          with --headless: a bot plays N whole matches through the screens\n"
            "                        (splash, intro, menu, search, placement, match, result), prints a\n"
            "                        summary, exits\n"
            "  --log-viewer          the on-screen log viewer (its LOG button in the top-left corner)\n"
+           "  --ads OPTIONS         the simulated ad network, comma-separated: fill=F (share of loads\n"
+           "                        filled, 0-1), latency=S (seconds per load), fail=P (share of shows\n"
+           "                        that fail, 0-1), init=S, close=S (interstitial countdown), video=S\n"
+           "                        (rewarded length), seed=N, region=eea|other (consent asked or not),\n"
+           "                        debugger=1, skipnoads=1\n"
+           "  --ads-file FILE       the same options from a file, one or more per line\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";

@@ -19,6 +19,8 @@ struct CommandLineOptions {
     std::string services = "ok";     // the outside services' fault switch: ok, offline, fail or slow
     std::string sceneName = "Splash";  // the first scene
     std::optional<int> autoplay;     // headless: a bot plays this many whole matches (from the splash on), then exits
+    std::string adsOptions;          // the simulated ad network and consent region ("fill=0.5,latency=2")
+    std::string adsFile;             // the same options from a file (the command line's win)
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
     bool logViewer = false;          // the on-screen log viewer, with its button in the top-left corner
     bool help = false;

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <random>
 
+#include "ads/AdsSetup.h"
 #include "app/CommandLine.h"
 #include "analytics/AppServices.h"
 #include "app/Scenes.h"
@@ -42,9 +43,10 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     engine::Prefs::Save();
     const AutoplayStats& s = bot.stats();
     char line[256];
-    std::snprintf(line, sizeof line, "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps)",
+    std::snprintf(line, sizeof line, "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps, %d consent answers, "
+                  "%d ads closed)",
                   s.matches, s.wins, s.losses, Kelvast::DataAccess::CurrentCoins(), seconds,
-                  static_cast<long long>(s.frames), s.taps);
+                  static_cast<long long>(s.frames), s.taps, s.consentAnswers, s.adsClosed);
     std::cout << line << "\n";
     if (!ok) {
         std::cerr << kProgram << ": autoplay stopped making progress after " << s.matches << " matches (last: "
@@ -114,6 +116,8 @@ int Run(const app::CommandLineOptions& o) {
         }
     }
 
+    // Without a window nobody else asks the machine for its memory (the ads tell device classes by it).
+    if (o.headless) engine::Application::device().systemMemoryMB = SDL_GetSystemRAM();
     engine::EngineConfig config;
     config.dataDir = dataDir;
     // The asset roots are the engine's defaults ($KELVAST_ASSETS or the build's folders).
@@ -131,6 +135,31 @@ int Run(const app::CommandLineOptions& o) {
     struct StopServices {
         ~StopServices() { Orvanta::AppServices::Stop(); }
     } stopServices;
+
+    // The simulated ad network and the consent region: the file's options first, the command line's after.
+    std::string adsText = o.adsOptions;
+    if (!o.adsFile.empty()) {
+        std::string why;
+        std::optional<std::string> fileText = Orvanta::AdsOptions::ReadFile(o.adsFile, &why);
+        if (!fileText) {
+            std::cerr << kProgram << ": --ads-file: " << why << "\n";
+            return 2;
+        }
+        adsText = *fileText + (adsText.empty() ? "" : "," + adsText);
+    }
+    {
+        std::string why;
+        std::optional<Orvanta::AdsOptions> ads = Orvanta::AdsOptions::Parse(adsText, &why);
+        if (!ads) {
+            std::cerr << kProgram << ": --ads: " << why << "\n";
+            return 2;
+        }
+        // A headless run has no player to answer a consent form: it runs as outside the GDPR area
+        // unless the options name the region.
+        if (o.headless && adsText.find("region=") == std::string::npos)
+            ads->region = Orvanta::Services::ConsentRegion::OutsideGdprArea;
+        Orvanta::AdsSetup::Configure(*ads);
+    }
 
     RegisterScenes();
     if (!engine::SceneManager::Exists(o.sceneName)) {

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "ads/Ads.h"
+#include "ads/AdsManager.h"
+#include "ads/AdsSetup.h"
 #include "analytics/AppServices.h"
 #include "audio/AudioClips.h"
 #include "audio/AudioManager.h"
@@ -20,6 +22,7 @@
 #include "data/KelvastEvents.h"
 #include "framework/DataSaver.h"
 #include "framework/SceneLoader.h"
+#include "shell/StartScreens.h"
 
 namespace Kelvast {
 
@@ -103,8 +106,23 @@ static void EnsureSceneLoading(engine::World& world) {
     Orvanta::SceneLoaderAds ads;
     ads.willInterstitialBeShown = [] { return Orvanta::Ads::WillInterstitialBeShown(); };
     ads.showInterstitial = [] { Orvanta::Ads::ShowInterstitialAd(); };
+    ads.isInterstitialShowing = [] {
+        Orvanta::IAdsProvider* provider = Orvanta::Ads::Provider();
+        return provider && provider->IsInterstitialShowing();
+    };
     ads.interstitialClosed = &Orvanta::Ads::OnInterstitialClosed();
     Orvanta::SceneLoaderAds::Install(std::move(ads));
+
+    // The intro waits for the ads manager's consent step; without a manager there is nothing to wait for.
+    Intro::ConsentStep consent;
+    consent.showConsentFormToInitialize = [] {
+        if (Orvanta::AdsManager* ads = Orvanta::AdsManager::Instance()) ads->ShowConsentFormToInitialize();
+    };
+    consent.waitConsentFormCompleteOrFail = [](float interval, float timeOut) {
+        Orvanta::AdsManager* ads = Orvanta::AdsManager::Instance();
+        return ads ? ads->WaitConsentFormCompleteOrFail(interval, timeOut) : engine::Routine();
+    };
+    Intro::SetConsentStep(std::move(consent));
     Orvanta::LoadingScreen::TextOf = [](const std::string& code) -> std::string {
         if (Localization* loc = Localization::Instance()) return loc->GetText(code);
         return EarlyText(code);
@@ -118,6 +136,7 @@ void GameServices::Install(engine::World& world) {
     EnsureLocalization(world);
     EnsureAudio(world);
     EnsureSceneLoading(world);
+    Orvanta::AdsSetup::InstallIfConfigured(world);
 
     MatchServices::Table table;
     table.playSound = [](const std::string& clip, float volume) {

@@ -69,6 +69,10 @@ TEST(CommandLine, GoodCommandLines) {
          }},
         {{"--help"}, [](auto& o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](auto& o) { EXPECT_TRUE(o.help); }},
+        {{"--ads", "fill=0.5,latency=2", "--ads-file", "ads.txt"}, [](auto& o) {
+             EXPECT_EQ(o.adsOptions, "fill=0.5,latency=2");
+             EXPECT_EQ(o.adsFile, "ads.txt");
+         }},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -103,6 +107,9 @@ TEST(CommandLine, BadCommandLinesExitWithTwo) {
         {"--services", "broken"},
         {"--services"},
         {"--window", "800"},
+        {"--ads", "fill=2"},                // a share above 1
+        {"--ads", "colour=red"},            // not an option of the network
+        {"--ads"},
         {"--window", "800x"},
         {"--window", "20x30"},
         {"--headless", "--screenshot", "x.png"},  // a screenshot needs the SDL renderer

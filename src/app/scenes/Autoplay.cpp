@@ -1,5 +1,6 @@
 #include "app/scenes/Autoplay.h"
 
+#include "ads/AdsOverlay.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -57,8 +58,9 @@ AutoplayBot::AutoplayBot(uint32_t seed) : rng_(seed) {
 
 AutoplayBot::~AutoplayBot() = default;
 
-void AutoplayBot::Tap(GameObject* target, const char* what) {
-    const engine::Vec2 at = ScreenCentreOf(target);
+void AutoplayBot::Tap(GameObject* target, const char* what) { PressAt(ScreenCentreOf(target), what); }
+
+void AutoplayBot::PressAt(engine::Vec2 at, const char* what) {
     engine::Input::PushPointerDown(0, at);
     engine::Input::PushPointerUp(0, at);
     ++stats_.taps;
@@ -80,6 +82,24 @@ void AutoplayBot::Tick(engine::World&) {
     if (cooldown_ > 0) {
         --cooldown_;
         return;
+    }
+    // The start (splash and intro) and the ads play by themselves; the bot answers the consent form
+    // and closes a full-screen ad once closing it loses nothing.
+    if (Orvanta::AdsOverlay* ads = Orvanta::AdsOverlay::Current()) {
+        if (ads->IsConsentFormShowing()) {
+            const bool accept = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+            PressAt(accept ? Orvanta::AdsOverlay::CONSENT_ACCEPT : Orvanta::AdsOverlay::CONSENT_REJECT,
+                    accept ? "consent" : "no consent");
+            ++stats_.consentAnswers;
+            return;
+        }
+        if (ads->IsFullScreenShowing()) {
+            if (ads->IsReadyToClose()) {
+                PressAt(Orvanta::AdsOverlay::CLOSE_BUTTON, "close the ad");
+                ++stats_.adsClosed;
+            }
+            return;
+        }
     }
     GameManager* gm = GameManager::Instance();
     if (!gm) return;

@@ -1,7 +1,8 @@
 #pragma once
-// A bot that plays the game scene through the same input as a player: it taps the menu's play buttons,
-// waits out the search, presses ready on the placement screen, taps squares of the enemy board on its
-// turns, and on the result window chooses play again or home at random. Every press is a pointer down
+// A bot that plays the game through the same input as a player: it waits out the splash and the intro,
+// answers the consent form (at random) and closes full-screen ads once closing loses nothing, taps the
+// menu's play buttons, waits out the search, presses ready on the placement screen, taps squares of the
+// enemy board on its turns, and on the result window chooses play again or home at random. Every press is a pointer down
 // and up at the screen position of what it presses, pushed into the engine's input like a touch.
 //
 // Its choices come from its own generator (seeded), so the game's own random draws are the same as
@@ -31,6 +32,8 @@ struct AutoplayStats {
     int homes = 0;        // result windows left for the menu
     int playAgains = 0;   // result windows left for another match
     int taps = 0;
+    int consentAnswers = 0;  // consent forms answered
+    int adsClosed = 0;       // full-screen ads closed
     int64_t frames = 0;
 };
 
@@ -49,6 +52,7 @@ public:
 
 private:
     void Tap(engine::GameObject* target, const char* what);
+    void PressAt(engine::Vec2 at, const char* what);
     bool TapButton(engine::GameObject* root, const char* name);
     void PlayTurn();
     Kelvast::Kelvast_Layer seenLayer_ = Kelvast::Kelvast_Layer::NONE;

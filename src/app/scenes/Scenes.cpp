@@ -1,6 +1,7 @@
 // The game's scenes by name.
 #include "app/Scenes.h"
 
+#include "app/scenes/AdsDemoScene.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/EndWindowViews.h"
 #include "app/scenes/FindingMatchView.h"
@@ -16,6 +17,7 @@ void RegisterScenes() {
     engine::SceneManager::Register("Intro", BuildIntroScene);
     Orvanta::SceneLoader::RegisterAuxiliaryScene();
     Orvanta::SceneLoader::ScreensBuilder = BuildLoadingScreens;
+    RegisterAdsDemoScenes();
     engine::SceneManager::Register("Demo", BuildDemoScene);
     engine::SceneManager::Register("Game", BuildGameScene);
     engine::SceneManager::Register("Match", BuildMatchScene);
