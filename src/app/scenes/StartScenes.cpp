@@ -1,6 +1,8 @@
 // Layout in canvas pixels from the screen's centre, on screen-space canvases over the sea-blue camera.
 #include "app/scenes/StartScenes.h"
 
+#include "ads/AdsManager.h"
+#include "ads/AdsSetup.h"
 #include "audio/AudioClips.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -56,11 +58,18 @@ GameObject* Emblem(World& world, GameObject* parent, engine::Vec2 at) {
     return g;
 }
 
+// On the way through the start the consent form waits for the intro to ask for it (and does not come up
+// over the splash). Opened directly, any other scene lets the form come up as soon as it has loaded.
+void HoldConsentFormForTheIntro(World& world) {
+    if (Orvanta::AdsManager* ads = Orvanta::AdsSetup::InstallIfConfigured(world)) ads->m_manualConsentShow = true;
+}
+
 }  // namespace
 
 void BuildSplashScene(World& world) {
     World::BuildScope scope(world);
     GameServices::Install(world);
+    HoldConsentFormForTheIntro(world);
     AddCamera(world);
     GameObject* root = engine::Canvas::CreateOverlay(world, "Splash", 0)->gameObject();
     GameObject* logo = Emblem(world, root, {0, 80});
@@ -75,6 +84,7 @@ void BuildSplashScene(World& world) {
 void BuildIntroScene(World& world) {
     World::BuildScope scope(world);
     GameServices::Install(world);
+    HoldConsentFormForTheIntro(world);
     AddCamera(world);
     GameObject* root = engine::Canvas::CreateOverlay(world, "Intro", 0)->gameObject();
     Emblem(world, root, {0, 180});
