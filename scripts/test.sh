@@ -20,6 +20,9 @@ bash scripts/faults.sh --quick --build build
 echo "== the whole game loop: a bot plays 20 matches through the screens"
 KELVAST_LOG_ECHO=error ./build/kelvast --headless --autoplay 20 --seed 7 --data-dir "$(mktemp -d)"
 
+echo "== kill -9 at random moments never loses a flushed preference (quick form)"
+bash scripts/kill-loop.sh 20
+
 echo "== valgrind on a headless match and on two matches through the screens"
 valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite -q \
   ./build/kelvast-sim --matches 1 --behaviour CloseDefeat --player hunt --seed 7 >/dev/null

@@ -94,6 +94,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (ParseNumber(v, 1, 1000000, &n)) o.autoplay = n;
                 else r.error = "--autoplay needs a number of matches from 1 to 1000000, not '" + v + "'";
             }
+        } else if (name == "--log-viewer") {
+            o.logViewer = true;
         } else if (name == "--scene") {
             if (value(&v)) o.sceneName = v;
         } else if (name == "--ads") {
@@ -130,7 +132,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (r.ok() && o.autoplay && !o.headless) r.error = "--autoplay runs without a window: add --headless";
-    if (r.ok() && o.autoplay && o.sceneName != "Game") r.error = "--autoplay plays the Game scene only";
+    if (r.ok() && o.autoplay && o.sceneName != "Game" && o.sceneName != "Splash" && o.sceneName != "Intro")
+        r.error = "--autoplay plays the game from the Splash, Intro or Game scene only";
     if (r.ok() && o.headless && !o.screenshotPath.empty())
         r.error = "--screenshot draws with SDL and cannot be combined with --headless (use SDL_VIDEODRIVER=dummy)";
     return r;
@@ -150,9 +153,12 @@ std::string Usage(const std::string& program) {
            "  --offline             the network is not reachable for the whole run\n"
            "  --services MODE       the outside services answer ok (default), offline, fail\n"
            "                        (failing checks and fetches) or slow (seconds late)\n"
-           "  --scene NAME          the first scene: Game (the default), Placement, Match or Demo\n"
+           "  --scene NAME          the first scene: Splash (the default: splash, intro, then the\n"
+           "                        game), Intro, Game, Placement, Match, Demo or AdsDemo\n"
            "  --autoplay N          with --headless: a bot plays N whole matches through the screens\n"
-           "                        (menu, search, placement, match, result), prints a summary, exits\n"
+           "                        (splash, intro, menu, search, placement, match, result), prints a\n"
+           "                        summary, exits\n"
+           "  --log-viewer          the on-screen log viewer (its LOG button in the top-left corner)\n"
            "  --ads OPTIONS         the simulated ad network, comma-separated: fill=F (share of loads\n"
            "                        filled, 0-1), latency=S (seconds per load), fail=P (share of shows\n"
            "                        that fail, 0-1), init=S, close=S (interstitial countdown), video=S\n"

@@ -18,13 +18,14 @@ struct CommandLineOptions {
     std::string remoteConfigPath;    // remote configuration values: a JSON file or an http(s) address
     bool offline = false;            // the network is not reachable for the whole run
     std::string services = "ok";     // the outside services' fault switch: ok, offline, fail or slow
-    std::string sceneName = "Game";  // the first scene
-    std::optional<int> autoplay;     // headless: a bot plays this many whole matches, then the program exits
+    std::string sceneName = "Splash";  // the first scene
+    std::optional<int> autoplay;     // headless: a bot plays this many whole matches (from the splash on), then exits
     std::string adsOptions;          // the simulated ad network and consent region ("fill=0.5,latency=2")
     std::string adsFile;             // the same options from a file (the command line's win)
     // The screen's safe area as insets in canvas pixels: top, bottom, left, right (a phone's notch).
     std::optional<std::array<float, 4>> safeArea;
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
+    bool logViewer = false;          // the on-screen log viewer, with its button in the top-left corner
     bool help = false;
 };
 

@@ -14,6 +14,7 @@
 #include "analytics/AppServices.h"
 #include "app/Scenes.h"
 #include "app/scenes/Autoplay.h"
+#include "app/scenes/LogViewerView.h"
 #include "data/DataAccess.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -22,6 +23,10 @@
 #include "engine/SceneManager.h"
 #include "engine/backend/sdl/AudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/Format.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "shell/GameManager.h"
 
 namespace {
 
@@ -41,9 +46,9 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     char line[256];
     std::snprintf(line, sizeof line,
                   "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps, %d tutorial steps, "
-                  "%d ads closed)",
+                  "%d consent answers, %d ads closed)",
                   s.matches, s.wins, s.losses, Kelvast::DataAccess::CurrentCoins(), seconds,
-                  static_cast<long long>(s.frames), s.taps, s.tutorialSteps, s.adsClosed);
+                  static_cast<long long>(s.frames), s.taps, s.tutorialSteps, s.consentAnswers, s.adsClosed);
     std::cout << line << "\n";
     if (!ok) {
         std::cerr << kProgram << ": autoplay stopped making progress after " << s.matches << " matches (last: "
@@ -53,7 +58,41 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     return 0;
 }
 
+// The start-up's steps in the log, each with the time since launch (real time, and the engine's frame
+// time, which is what a headless run steps): "[Startup] Intro at 2.52 s (frame time 2.50 s)".
+class StartupTimeline {
+public:
+    StartupTimeline() : launched_(std::chrono::steady_clock::now()) {
+        scenes_ = engine::Subscription(engine::SceneManager::sceneLoaded(), [this](const std::string& name) { Mark(name); });
+    }
+    // Once a frame until the first screen of the game is up (the menu, or the tutorial's match).
+    void Poll() {
+        if (done_) return;
+        Kelvast::GameManager* gm = Kelvast::GameManager::Instance();
+        if (!gm) return;
+        engine::GameObject* menu = gm->MainMenu.Get();
+        if (menu && menu->activeInHierarchy()) {
+            Mark("main menu");
+            done_ = true;
+        } else if (gm->ActiveLayer() == Kelvast::Kelvast_Layer::Game) {
+            Mark("first match");
+            done_ = true;
+        }
+    }
+
+private:
+    void Mark(const std::string& what) {
+        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
+        engine::Log::Info("[Startup] " + what + " at " + engine::FixedToString(real, 2) + " s (frame time " +
+                          engine::FixedToString(engine::Time::realtimeSinceStartup(), 2) + " s)");
+    }
+    std::chrono::steady_clock::time_point launched_;
+    engine::Subscription scenes_;
+    bool done_ = false;
+};
+
 int Run(const app::CommandLineOptions& o) {
+    StartupTimeline timeline;
     std::string dataDir = o.dataDir.empty() ? app::DefaultDataDir([](const char* n) { return std::getenv(n); }) : o.dataDir;
     if (!dataDir.empty()) {
         std::error_code ec;
@@ -137,6 +176,8 @@ int Run(const app::CommandLineOptions& o) {
         std::cerr << kProgram << ": unknown scene '" << o.sceneName << "'\n";
         return 2;
     }
+    engine.world().AddFrameHook(engine::FramePhase::EndOfFrame, [&timeline] { timeline.Poll(); });
+    if (o.logViewer) InstallLogViewer(engine.world());
     engine::SceneManager::LoadSceneNow(o.sceneName);
     if (o.safeArea) Orvanta::SafeAreaResizer::ShowCoveredParts(engine.world());
 

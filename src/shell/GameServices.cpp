@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "ads/Ads.h"
+#include "ads/AdsManager.h"
 #include "ads/AdsSetup.h"
 #include "analytics/AppServices.h"
 #include "audio/AudioClips.h"
@@ -18,6 +20,9 @@
 #include "localization/TextsContainer.h"
 #include "data/MatchServices.h"
 #include "data/KelvastEvents.h"
+#include "framework/DataSaver.h"
+#include "framework/SceneLoader.h"
+#include "shell/StartScreens.h"
 
 namespace Kelvast {
 
@@ -97,10 +102,40 @@ std::vector<SoundEffect> GameServices::SoundCatalogue() {
     return out;
 }
 
+static void EnsureSceneLoading(engine::World& world) {
+    Orvanta::SceneLoaderAds ads;
+    ads.willInterstitialBeShown = [] { return Orvanta::Ads::WillInterstitialBeShown(); };
+    ads.showInterstitial = [] { Orvanta::Ads::ShowInterstitialAd(); };
+    ads.isInterstitialShowing = [] {
+        Orvanta::IAdsProvider* provider = Orvanta::Ads::Provider();
+        return provider && provider->IsInterstitialShowing();
+    };
+    ads.interstitialClosed = &Orvanta::Ads::OnInterstitialClosed();
+    Orvanta::SceneLoaderAds::Install(std::move(ads));
+
+    // The intro waits for the ads manager's consent step; without a manager there is nothing to wait for.
+    Intro::ConsentStep consent;
+    consent.showConsentFormToInitialize = [] {
+        if (Orvanta::AdsManager* ads = Orvanta::AdsManager::Instance()) ads->ShowConsentFormToInitialize();
+    };
+    consent.waitConsentFormCompleteOrFail = [](float interval, float timeOut) {
+        Orvanta::AdsManager* ads = Orvanta::AdsManager::Instance();
+        return ads ? ads->WaitConsentFormCompleteOrFail(interval, timeOut) : engine::Routine();
+    };
+    Intro::SetConsentStep(std::move(consent));
+    Orvanta::LoadingScreen::TextOf = [](const std::string& code) -> std::string {
+        if (Localization* loc = Localization::Instance()) return loc->GetText(code);
+        return EarlyText(code);
+    };
+    Orvanta::SceneLoader::Install(world);
+    Orvanta::DataSaver::Install(world);
+}
+
 void GameServices::Install(engine::World& world) {
     Orvanta::AppServices::Install(world);
     EnsureLocalization(world);
     EnsureAudio(world);
+    EnsureSceneLoading(world);
     Orvanta::AdsSetup::InstallIfConfigured(world);
 
     MatchServices::Table table;

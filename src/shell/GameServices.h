@@ -9,6 +9,10 @@
 //                  clip names, "missClip", "buttonClip", ...)
 //   MatchServices  sound -> AudioManager PlaySound(clip, volume) with the clip loaded from its resource
 //                  path ("Sounds/missClip"); texts -> Localization GetText(code)
+//   SceneLoader    created once and kept, with the loading screens the app gives it; its interstitials
+//                  come from the ads facade, its texts from Localization
+//   DataSaver      created once and kept: flushes the preferences at scene changes, focus loss,
+//                  background and quit
 // Tests that do not call Install keep MatchServices' own defaults (sounds recorded, built-in texts).
 #include <string>
 #include <vector>

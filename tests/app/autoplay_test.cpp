@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
+#include "app/Scenes.h"
 #include "app/scenes/Autoplay.h"
 #include "app/scenes/GameScene.h"
 #include "data/DataAccess.h"
@@ -13,6 +16,9 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "framework/DataSaver.h"
+#include "framework/SceneLoader.h"
 #include "localization/Localization.h"
 #include "services/ServiceFaults.h"
 
@@ -26,9 +32,10 @@ struct Outcome {
     int victories;
     int tutorialProgress;
     bool ok;
+    int saves = 0;
 };
 
-Outcome Play(uint32_t seed, int matches) {
+Outcome Play(uint32_t seed, int matches, std::vector<std::string>* scenes = nullptr) {
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
     DataAccess::ResetRunState();
     // The outside services' stand-ins answer from their own threads in wall-clock time, which would let
@@ -37,13 +44,27 @@ Outcome Play(uint32_t seed, int matches) {
     Outcome out{};
     {
         auto eng = std::make_unique<engine::Engine>(engine::EngineConfig::ForTests(seed));
-        BuildGameScene(eng->world());
+        engine::Subscription seen;
+        if (scenes) {
+            // From the start of the application, as the executable runs it.
+            RegisterScenes();
+            seen = engine::Subscription(engine::SceneManager::sceneLoaded(),
+                                        [scenes](const std::string& name) { scenes->push_back(name); });
+            engine::SceneManager::LoadSceneNow("Splash");
+        } else {
+            BuildGameScene(eng->world());
+        }
         AutoplayBot bot(seed);
         out.ok = RunAutoplay(*eng, bot, matches);
         out.stats = bot.stats();
         out.coins = DataAccess::CurrentCoins();
         out.victories = DataAccess::GetVictories();
         out.tutorialProgress = DataAccess::GetTutorialProgress();
+        if (Orvanta::DataSaver* saver = Orvanta::DataSaver::Instance()) out.saves = saver->saves();
+    }
+    if (scenes) {
+        engine::SceneManager::Reset();
+        Orvanta::SceneLoader::ScreensBuilder = nullptr;
     }
     engine::Input::Reset();
     Orvanta::Services::ServiceFaults::SetMode(Orvanta::Services::ServicesMode::Ok);
@@ -73,6 +94,16 @@ TEST(Autoplay, PlaysWholeMatchesThroughTheScreensAndRepeatsWithTheSameSeed) {
     EXPECT_EQ(first.tutorialProgress, 4);
     EXPECT_EQ(Key(Play(21, 4)), Key(first));
     EXPECT_NE(Key(Play(22, 4)), Key(first));
+}
+
+TEST(Autoplay, StartsOnTheSplashAndGetsThroughTheIntroToTheGame) {
+    std::vector<std::string> scenes;
+    const Outcome run = Play(5, 2, &scenes);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.stats.matches, 2);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "Intro", "Game"}))
+        << "the intro loads the game without the auxiliary scene";
+    EXPECT_GE(run.saves, 1) << "the load of the game scene saved the preferences";
 }
 
 }  // namespace

@@ -18,12 +18,20 @@ TEST(CommandLine, GoodCommandLines) {
     } cases[] = {
         {{}, [](auto& o) {
              EXPECT_FALSE(o.headless);
-             EXPECT_EQ(o.sceneName, "Game");
+             EXPECT_EQ(o.sceneName, "Splash");
              EXPECT_FALSE(o.frames);
              EXPECT_FALSE(o.seed);
              EXPECT_TRUE(o.dataDir.empty());
              EXPECT_EQ(o.windowWidth, 540);
              EXPECT_EQ(o.windowHeight, 960);
+         }},
+        {{"--log-viewer", "--scene", "Intro"}, [](auto& o) {
+             EXPECT_TRUE(o.logViewer);
+             EXPECT_EQ(o.sceneName, "Intro");
+         }},
+        {{"--headless", "--autoplay", "2"}, [](auto& o) {
+             EXPECT_EQ(o.autoplay, 2);
+             EXPECT_EQ(o.sceneName, "Splash") << "autoplay starts with the application";
          }},
         {{"--headless", "--frames", "12", "--seed", "42"}, [](auto& o) {
              EXPECT_TRUE(o.headless);
@@ -61,7 +69,7 @@ TEST(CommandLine, GoodCommandLines) {
          }},
         {{"--headless", "--autoplay", "20", "--seed", "7"}, [](auto& o) {
              EXPECT_EQ(o.autoplay, 20);
-             EXPECT_EQ(o.sceneName, "Game");
+             EXPECT_EQ(o.sceneName, "Splash");  // the whole start, then the game
          }},
         {{"--help"}, [](auto& o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](auto& o) { EXPECT_TRUE(o.help); }},

@@ -139,6 +139,7 @@ bool AutoplayBot::HandleAds() {
     if (ads->IsConsentFormShowing()) {
         const bool accept = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
         TapAt(accept ? AdsOverlay::CONSENT_ACCEPT : AdsOverlay::CONSENT_REJECT, accept ? "consent" : "do not consent");
+        ++stats_.consentAnswers;
         return true;
     }
     if (!ads->IsFullScreenShowing()) return false;

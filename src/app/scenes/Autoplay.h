@@ -1,6 +1,6 @@
 #pragma once
-// A bot that plays the game scene through the same input as a player: it taps the menu's play buttons,
-// waits out the search, presses ready on the placement screen, taps squares of the enemy board on its
+// A bot that plays the game through the same input as a player: it waits out the splash and the intro,
+// taps the menu's play buttons, waits out the search, presses ready on the placement screen, taps squares of the enemy board on its
 // turns, and on the result window chooses play again or home at random. In the tutorial match it does
 // what each step asks: a shot in the first step, then the highlighted power-up and what that power-up
 // wants touched (an inner square for the bomb, one of its own ships for the shield, nothing for the
@@ -36,7 +36,8 @@ struct AutoplayStats {
     int homes = 0;        // result windows left for the menu
     int playAgains = 0;   // result windows left for another match
     int taps = 0;
-    int adsClosed = 0;    // full-screen ads the bot closed
+    int consentAnswers = 0;  // consent forms answered
+    int adsClosed = 0;       // full-screen ads closed
     int64_t frames = 0;
     int tutorialSteps = 0;  // tutorial steps the bot saw end (the stored progress moving on)
     int tutorialEndedInMatch = 0;  // 1 for the first match, ...; 0: the tutorial did not end in this run

@@ -9,9 +9,15 @@
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MatchScene.h"
 #include "app/scenes/PlacementScene.h"
+#include "app/scenes/StartScenes.h"
 #include "engine/SceneManager.h"
+#include "framework/SceneLoader.h"
 
 void RegisterScenes() {
+    engine::SceneManager::Register("Splash", BuildSplashScene);
+    engine::SceneManager::Register("Intro", BuildIntroScene);
+    Orvanta::SceneLoader::RegisterAuxiliaryScene();
+    Orvanta::SceneLoader::ScreensBuilder = BuildLoadingScreens;
     RegisterAdsDemoScenes();
     RegisterAdsFeatureScenes();
     engine::SceneManager::Register("Demo", BuildDemoScene);

@@ -36,6 +36,12 @@ namespace {
 constexpr int FADE_ORDER = 30000;
 constexpr int REWARDED_COINS = 100;  // coins per rewarded ad in the coin shop
 
+// The studio's pages (settings of the build).
+constexpr const char* MORE_GAMES_URL = "https://kelvast.example/more-games";
+constexpr const char* SOCIAL_URLS[SOCIAL_NETWORK_COUNT] = {
+    "https://kelvast.example/social/facebook", "https://kelvast.example/social/instagram",
+    "https://kelvast.example/social/twitter", "https://kelvast.example/social/tiktok"};
+
 // A popup layer goes back to the layer under it when its popup closes.
 void BackToPreviousLayer(Orvanta::Popup* popup) {
     auto* back = popup->gameObject()->AddComponent<Kelvast_SetLayerOnPopup>();
@@ -71,8 +77,8 @@ engine::Button* SwitchRow(World& world, GameObject* body, const char* name, cons
 }
 
 SettingsPopup* BuildSettings(World& world) {
-    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1140});
-    b.Space(700).CloseButton();
+    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1430});
+    b.Space(990).CloseButton();
     auto* popup = b.Build<SettingsPopup>();
     GameObject* body = b.body();
     const float top = b.contentTop();
@@ -91,6 +97,23 @@ SettingsPopup* BuildSettings(World& world) {
     // Privacy options: only for a player inside the GDPR area, once the consent form is known.
     Orvanta::ModifyConsentButton::AddTo(
         kit::Button(world, "PrivacyOptions", body, "settings_privacy", {0, top - 600}, {560, 110}, {}, "Match/ButtonBlue"));
+
+    // The maker's other games, and its social networks.
+    popup->moreGamesButton = kit::Button(world, "MoreGames", body, "settings_more_games", {0, top - 730}, {600, 110}, {},
+                                         "Match/ButtonBlue");
+    popup->moreGamesAndroid = MORE_GAMES_URL;
+    popup->moreGamesIOS = MORE_GAMES_URL;
+    kit::Label(world, "FollowUs", body, "settings_follow_us", {0, top - 850}, {760, 70}, 44, kit::PANEL_MUTED);
+    const char* socialCodes[SOCIAL_NETWORK_COUNT] = {"social_facebook", "social_instagram", "social_twitter",
+                                                     "social_tiktok"};
+    for (int i = 0; i < SOCIAL_NETWORK_COUNT; ++i) {
+        const float x = -285 + 190.f * i;
+        popup->socialNetworkButtons[i] =
+            kit::Button(world, "Social", body, socialCodes[i], {x, top - 950}, {180, 96}, {}, "Match/ButtonBlue");
+        if (auto* label = popup->socialNetworkButtons[i]->gameObject()->GetComponentInChildren<engine::Text>(true))
+            label->SetFontSize(26);
+        popup->socialNetworkLinks[i] = SOCIAL_URLS[i];
+    }
     BackToPreviousLayer(popup);
     return popup;
 }
