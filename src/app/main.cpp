@@ -20,6 +20,7 @@
 #include "engine/SceneManager.h"
 #include "engine/backend/sdl/AudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "services/ReviewService.h"
 
 namespace {
 
@@ -92,6 +93,13 @@ int Run(const app::CommandLineOptions& o) {
     struct StopServices {
         ~StopServices() { Orvanta::AppServices::Stop(); }
     } stopServices;
+
+    if (auto review = Orvanta::Services::ReviewService::Parse(o.review)) Orvanta::Services::ReviewService::SetAnswer(*review);
+    // Without a window nobody would see a browser open: the address is only logged.
+    if (o.headless) engine::Application::SetUrlOpener([](const std::string& url) {
+        engine::Log::Info("[Main] would open " + url);
+        return true;
+    });
 
     RegisterScenes();
     if (!engine::SceneManager::Exists(o.sceneName)) {
