@@ -38,9 +38,10 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     engine::Prefs::Save();
     const AutoplayStats& s = bot.stats();
     char line[256];
-    std::snprintf(line, sizeof line, "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps)",
+    std::snprintf(line, sizeof line, "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps, %d popups of the "
+                  "rules, %d rated, %d review dialogs)",
                   s.matches, s.wins, s.losses, Kelvast::DataAccess::CurrentCoins(), seconds,
-                  static_cast<long long>(s.frames), s.taps);
+                  static_cast<long long>(s.frames), s.taps, s.popupsClosed, s.rated, s.reviewDialogs);
     std::cout << line << "\n";
     if (!ok) {
         std::cerr << kProgram << ": autoplay stopped making progress after " << s.matches << " matches (last: "

@@ -96,8 +96,10 @@ void RemoteConfigPopupsManager::ReadRules() {
     }
     PopupRulesReading reading = PopupRules::Read(*text);
     for (const std::string& w : reading.warnings) engine::Log::Warning(std::string(TAG) + "WARNING: " + w);
-    if (reading.container)
+    if (reading.container) {
+        engine::Log::Info(TAG + std::string("rules read: ") + std::to_string(reading.container->popups.size()) + " popups");
         popupConditionsContainer = std::move(reading.container);
+    }
     else
         engine::Log::Error(std::string(TAG) + "ERROR: JSON can't be read.");
     OnPopupInfoReady.Invoke();
@@ -162,6 +164,7 @@ RemoteConfigPopup* RemoteConfigPopupsManager::ShowFirstCandidate() {
     candidates.swap(popupsConditionMet);
     for (auto& ref : candidates) {
         if (RemoteConfigPopup* p = ref.Get(); p && !p->IsDestroying()) {
+            engine::Log::Info(TAG + std::string("opening ") + p->popupName());
             p->Open();
             opened = p->IsInStack() ? p : nullptr;
             break;

@@ -2,7 +2,9 @@
 // A bot that plays the game scene through the same input as a player: it taps the menu's play buttons,
 // waits out the search, presses ready on the placement screen, taps squares of the enemy board on its
 // turns, and on the result window chooses play again or home at random. Every press is a pointer down
-// and up at the screen position of what it presses, pushed into the engine's input like a touch.
+// and up at the screen position of what it presses, pushed into the engine's input like a touch. Popups
+// that the remote rules open are answered through their own buttons (the rating popup's three at random,
+// the review dialog's stars and buttons); any other popup is closed with the back key.
 //
 // Its choices come from its own generator (seeded), so the game's own random draws are the same as
 // with a player who made the same presses; with the same seed a run repeats exactly.
@@ -31,6 +33,9 @@ struct AutoplayStats {
     int homes = 0;        // result windows left for the menu
     int playAgains = 0;   // result windows left for another match
     int taps = 0;
+    int popupsClosed = 0;   // popups the remote rules opened (tips, rating), closed through their buttons
+    int rated = 0;          // rating popups answered with "rate now"
+    int reviewDialogs = 0;  // review dialogs answered
     int64_t frames = 0;
 };
 
@@ -51,6 +56,7 @@ private:
     void Tap(engine::GameObject* target, const char* what);
     bool TapButton(engine::GameObject* root, const char* name);
     void PlayTurn();
+    bool AnswerPopups();
     Kelvast::Kelvast_Layer seenLayer_ = Kelvast::Kelvast_Layer::NONE;
     std::mt19937 rng_;
     int cooldown_ = 0;
