@@ -69,7 +69,8 @@ void RemoteConfigPopupsManager::Start() {
         if (!v.exists) return std::nullopt;
         return v.stringValue;
     };
-    if (remoteReady()) ReadRules();
+    // Read in the first Update, not here: the popups built with the manager have started by then and
+    // hear start_app.
 }
 
 void RemoteConfigPopupsManager::Update() {
