@@ -169,7 +169,7 @@ bool RunAutoplay(engine::Engine& engine, AutoplayBot& bot, int matches, float ti
     engine::Time::SetTimeScale(timeScale);
     const bool rendering = engine.renderEnabled;
     engine.renderEnabled = false;  // nothing is looked at; hit tests collect what they need themselves
-    const int hook = engine.world().AddFrameHook(engine::FramePhase::AfterUpdate, [&] { bot.Tick(engine.world()); });
+    const int hook = engine.world().AddFrameHook(engine::FramePhase::AfterFlush, [&] { bot.Tick(engine.world()); });
     int lastCount = 0;
     int64_t sinceProgress = 0;
     bool ok = true;

@@ -46,7 +46,8 @@ public:
     AutoplayBot(const AutoplayBot&) = delete;
     AutoplayBot& operator=(const AutoplayBot&) = delete;
 
-    // Called once per frame, after the frame's updates: looks at the screen and maybe taps.
+    // Called once per frame, at its very end: looks at the screen as the frame left it and maybe taps,
+    // so that nothing can open over its target before the next frame takes the touch.
     void Tick(engine::World& world);
     const AutoplayStats& stats() const { return stats_; }
     // A line of what happened last, for a run that gets stuck.
