@@ -142,8 +142,8 @@ void EnsurePopupManagers(World& world) {
 }
 
 Orvanta::RatePopup* BuildRatePopup(World& world) {
-    Orvanta::PopupBuilder b(world, "RatePopup", "rate_title", {900, 1160});
-    b.Message("rate_message", 150, 44).Space(200);
+    Orvanta::PopupBuilder b(world, "RatePopup", "rate_title", {900, 1110});
+    b.Message("rate_message", 150, 44).Space(150);
     b.Button("rate_now", {}).Button("rate_later", {}, "Match/ButtonBlue").Button("rate_never", {}, "Match/ButtonBlue");
     auto* popup = b.Build<Orvanta::RatePopup>();
     popup->_popupName = "RatePopup";
@@ -151,7 +151,7 @@ Orvanta::RatePopup* BuildRatePopup(World& world) {
     popup->rateButton = b.buttons()[0];
     popup->closeButtons = {b.buttons()[1]};
     popup->notShowAgainButton = b.buttons()[2];
-    GameObject* stars = kit::Node(world, "Stars", b.body(), {0, b.contentTop() - 100}, {700, 140});
+    GameObject* stars = kit::Node(world, "Stars", b.body(), {0, b.contentTop() - 75}, {700, 140});
     for (int i = 0; i < 5; ++i) {
         auto* star = kit::Node(world, "Star", stars, {(i - 2) * 140.f, 0}, {120, 120})->AddComponent<engine::Image>();
         star->SetSprite(engine::Resources::LoadSprite("Review/Star"));
