@@ -18,10 +18,18 @@ void StartReview() {
 bool RatePopup::RateShown() { return engine::Prefs::GetInt(PP_RateShown, 0) == 1; }
 
 void RatePopup::Awake() {
-    if (engine::Button* b = rateButton.Get()) buttonSubs_.Add(b->onClick, [this] { Rate(); });
-    if (engine::Button* b = notShowAgainButton.Get()) buttonSubs_.Add(b->onClick, [this] { CloseForever(); });
+    // The buttons live inside the popup and go with it: their handlers stay, holding the popup weakly.
+    engine::Ref<RatePopup> self(this);
+    if (engine::Button* b = rateButton.Get()) b->onClick.Subscribe([self] {
+            if (RatePopup* p = self.Get()) p->Rate();
+        });
+    if (engine::Button* b = notShowAgainButton.Get()) b->onClick.Subscribe([self] {
+            if (RatePopup* p = self.Get()) p->CloseForever();
+        });
     for (auto& ref : closeButtons)
-        if (engine::Button* b = ref.Get()) buttonSubs_.Add(b->onClick, [this] { Close(); });
+        if (engine::Button* b = ref.Get()) b->onClick.Subscribe([self] {
+                if (RatePopup* p = self.Get()) p->Close();
+            });
 }
 
 void RatePopup::Start() {
@@ -41,7 +49,8 @@ void RatePopup::Rate() {
 }
 
 void RateButton::Awake() {
-    if (engine::Button* b = button.Get()) click_ = engine::Subscription(b->onClick, [] { StartReview(); });
+    // The button may go before this component: its handler is never removed (it holds nothing).
+    if (engine::Button* b = button.Get()) b->onClick.Subscribe([] { StartReview(); });
 }
 
 }  // namespace Orvanta

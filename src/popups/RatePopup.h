@@ -29,9 +29,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-
-private:
-    engine::Subscriptions buttonSubs_;
 };
 
 // A rate button anywhere (the settings): the review flow without touching "RateShown".
@@ -41,9 +38,6 @@ public:
 
 protected:
     void Awake() override;
-
-private:
-    engine::Subscription click_;
 };
 
 }  // namespace Orvanta
