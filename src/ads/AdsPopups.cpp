@@ -6,11 +6,11 @@
 namespace Orvanta {
 
 void ConnectAdsToPopups() {
-    static bool connected = false;
-    if (connected) return;
-    connected = true;
     PopupAds::Install({[] { return Ads::WillInterstitialBeShown(); }, [] { Ads::ShowInterstitialAd(); },
                        [] { Ads::SetAppPausedInternally(); }});
+    static bool forwarding = false;
+    if (forwarding) return;
+    forwarding = true;
     // Both events live for the whole run: the forwarding is never removed.
     Ads::OnInterstitialClosed().Subscribe([] { PopupAds::OnInterstitialClosed().Invoke(); });
 }
