@@ -76,6 +76,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (v == "ok" || v == "offline" || v == "fail" || v == "slow") o.services = v;
                 else r.error = "--services needs ok, offline, fail or slow, not '" + v + "'";
             }
+        } else if (name == "--review") {
+            if (value(&v)) {
+                if (v == "shown" || v == "quiet" || v == "error") o.review = v;
+                else r.error = "--review needs shown, quiet or error, not '" + v + "'";
+            }
         } else if (name == "--window") {
             if (value(&v)) {
                 auto x = v.find('x');
@@ -153,6 +158,8 @@ std::string Usage(const std::string& program) {
            "  --offline             the network is not reachable for the whole run\n"
            "  --services MODE       the outside services answer ok (default), offline, fail\n"
            "                        (failing checks and fetches) or slow (seconds late)\n"
+           "  --review MODE         the in-app review answers with its dialog once (shown, the\n"
+           "                        default), without a dialog (quiet) or with an error\n"
            "  --scene NAME          the first scene: Splash (the default: splash, intro, then the\n"
            "                        game), Intro, Game, Placement, Match, Demo or AdsDemo\n"
            "  --autoplay N          with --headless: a bot plays N whole matches through the screens\n"

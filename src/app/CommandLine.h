@@ -17,6 +17,7 @@ struct CommandLineOptions {
     std::string screenshotPath;      // render the frames, write this PNG, exit
     std::string remoteConfigPath;    // remote configuration values: a JSON file or an http(s) address
     bool offline = false;            // the network is not reachable for the whole run
+    std::string review = "shown";    // the in-app review stand-in: shown, quiet or error
     std::string services = "ok";     // the outside services' fault switch: ok, offline, fail or slow
     std::string sceneName = "Splash";  // the first scene
     std::optional<int> autoplay;     // headless: a bot plays this many whole matches (from the splash on), then exits

@@ -27,6 +27,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "shell/GameManager.h"
+#include "services/ReviewService.h"
 
 namespace {
 
@@ -43,12 +44,13 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     engine::Application::NotifyQuit();
     engine::Prefs::Save();
     const AutoplayStats& s = bot.stats();
-    char line[256];
+    char line[512];
     std::snprintf(line, sizeof line,
-                  "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps, %d tutorial steps, "
-                  "%d consent answers, %d ads closed)",
+                  "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps; %d tutorial steps, "
+                  "%d consent answers, %d ads closed, %d popups of the rules, %d rated, %d review dialogs)",
                   s.matches, s.wins, s.losses, Kelvast::DataAccess::CurrentCoins(), seconds,
-                  static_cast<long long>(s.frames), s.taps, s.tutorialSteps, s.consentAnswers, s.adsClosed);
+                  static_cast<long long>(s.frames), s.taps, s.tutorialSteps, s.consentAnswers, s.adsClosed,
+                  s.popupsClosed, s.rated, s.reviewDialogs);
     std::cout << line << "\n";
     if (!ok) {
         std::cerr << kProgram << ": autoplay stopped making progress after " << s.matches << " matches (last: "
@@ -170,6 +172,13 @@ int Run(const app::CommandLineOptions& o) {
     }
 
     if (o.safeArea) Orvanta::SafeAreaResizer::SetInsets((*o.safeArea)[0], (*o.safeArea)[1], (*o.safeArea)[2], (*o.safeArea)[3]);
+
+    if (auto review = Orvanta::Services::ReviewService::Parse(o.review)) Orvanta::Services::ReviewService::SetAnswer(*review);
+    // Without a window nobody would see a browser open: the address is only logged.
+    if (o.headless) engine::Application::SetUrlOpener([](const std::string& url) {
+        engine::Log::Info("[Main] would open " + url);
+        return true;
+    });
 
     RegisterScenes();
     if (!engine::SceneManager::Exists(o.sceneName)) {

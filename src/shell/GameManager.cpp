@@ -8,6 +8,8 @@
 #include "data/MatchServices.h"
 #include "placement/PreMatchPanel.h"
 #include "popups/Popup.h"
+#include "popups/RemoteConfigPopup.h"
+#include "popups/RemoteConfigPopupsManager.h"
 #include "shell/DebugSystem.h"
 #include "shell/Fades.h"
 #include "data/KelvastEvents.h"
@@ -15,6 +17,15 @@
 namespace Kelvast {
 
 namespace {
+
+// An interstitial between two screens. A popup of the remote rules may come first (before_ad): the
+// interstitial then follows when that popup closes.
+void AskForInterstitial() {
+    if (Orvanta::RemoteConfigPopupsManager* popups = Orvanta::RemoteConfigPopupsManager::Instance();
+        popups && Orvanta::Ads::WillInterstitialBeShown() && popups->BeforeInterstitial({}))
+        return;
+    Orvanta::Ads::ShowInterstitialAd();
+}
 
 // The controller whose functions fill the Screens table (only it puts the defaults back).
 const GameManager*& Installed() {
@@ -78,7 +89,7 @@ void GameManager::Show(const LayerView& view) {
             break;
         case Banner::DestroyThenInterstitial:
             Orvanta::Ads::DestroyBanner();
-            if (Now() > MENU_INTERSTITIAL_AFTER_SECONDS) Orvanta::Ads::ShowInterstitialAd();
+            if (Now() > MENU_INTERSTITIAL_AFTER_SECONDS) AskForInterstitial();
             break;
     }
     switch (view.opens) {
@@ -285,7 +296,7 @@ void GameManager::EnterMatch() {
 void GameManager::PressPlayAgain() {
     if (playAgainAction) return playAgainAction();
     Orvanta::Ads::DestroyBanner();
-    Orvanta::Ads::ShowInterstitialAd();
+    AskForInterstitial();
     KelvastEvents::StartGame(StartGameSource::replay);
     FadeToChangeLayer(Kelvast_Layer::PreMatch);
 }

@@ -24,6 +24,9 @@
 #include "shell/Fades.h"
 #include "shell/GameManager.h"
 #include "shell/Kelvast_SetLayerOnPopup.h"
+#include "ads/AdsPopups.h"
+#include "popups/RemoteConfigPopup.h"
+#include "popups/RemoteConfigPopupsManager.h"
 
 using namespace Kelvast;
 using L = Kelvast_Layer;
@@ -39,6 +42,8 @@ public:
     void ShowBanner(bool collapsible) override { calls.push_back(collapsible ? "collapsible" : "banner"); }
     void DestroyBanner() override { calls.push_back("destroy"); }
     void ShowInterstitialAd() override { calls.push_back("interstitial"); }
+    bool WillInterstitialBeShown() override { return willShow; }
+    bool willShow = false;
 };
 
 class ScreenLayers : public ::testing::Test {
@@ -227,6 +232,36 @@ TEST_F(ScreenLayers, PlayAgainRemovesTheBannerAsksForAnInterstitialAndReportsARe
     FadeAway();
     EXPECT_EQ(gm->ActiveLayer(), L::PreMatch);
     EXPECT_EQ(AdCalls(), "destroy");
+}
+
+TEST_F(ScreenLayers, APopupOfTheRulesComesBeforeTheInterstitialOfPlayAgain) {
+    Orvanta::ConnectAdsToPopups();
+    {
+        engine::World::BuildScope scope(eng->world());
+        auto* rules = eng->world().Create("Rules")->AddComponent<Orvanta::RemoteConfigPopupsManager>();
+        rules->remoteReady = [] { return true; };
+        rules->remoteValue = [](const std::string&) -> std::optional<std::string> {
+            return R"({"popups":[{"name":"Before","anyConditions":[{"game_moment":"before_ad"}]}]})";
+        };
+        auto* before = Orvanta::PopupBuilder(eng->world(), "Before", "button_ok").CloseButton().Build<Orvanta::RemoteConfigPopup>();
+        before->_popupName = "Before";
+    }
+    Frames(1);
+    gm->ChangeLayer(L::Win);
+    ads.calls.clear();
+    ads.willShow = true;
+    gm->PressPlayAgain();
+    EXPECT_EQ(AdCalls(), "destroy") << "the interstitial waits for the popup";
+    ASSERT_EQ(OpenPopup(), "Before");
+    Orvanta::PopupManager::Instance()->Top()->Close();
+    EXPECT_EQ(AdCalls(), "interstitial");
+    FadeAway();
+    ads.willShow = false;
+    gm->ChangeLayer(L::Win);
+    ads.calls.clear();
+    gm->PressPlayAgain();
+    EXPECT_EQ(AdCalls(), "destroy interstitial") << "no interstitial to come: no popup before it";
+    EXPECT_EQ(OpenPopup(), "");
 }
 
 TEST_F(ScreenLayers, TheCoinShopButtonOpensTheShopOnceAndItsCloseGoesBack) {

@@ -17,15 +17,18 @@ build() {  # name, sources...
   local name=$1; shift
   if [[ -n ${only:-} && $only != "$name" ]]; then return; fi
   echo "building $out/$name"
-  "$cxx" "${flags[@]}" "$@" -o "$out/$name" -lpthread -lsqlite3
+  "$cxx" "${flags[@]}" "$@" -o "$out/$name" -lpthread -lsqlite3 -lcurl
 }
 
 only=${1:-}
 build csv_fuzz tools/fuzz/csv_fuzz.cpp src/localization/CSVReader.cpp src/localization/TextsContainer.cpp \
   src/localization/SystemLanguage.cpp src/engine/Log.cpp src/engine/Format.cpp
-json=(src/data/EconomyData.cpp src/data/Catalogues.cpp src/services/RemoteConfigService.cpp "${engine[@]}")
+json=(src/data/EconomyData.cpp src/data/Catalogues.cpp src/services/RemoteConfigService.cpp src/services/ServiceFaults.cpp
+      src/services/Workers.cpp src/services/Reachability.cpp "${engine[@]}")
 build remote_config_fuzz -DFUZZ_READER=1 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build economy_fuzz -DFUZZ_READER=2 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build avatars_fuzz -DFUZZ_READER=3 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build ships_fuzz -DFUZZ_READER=4 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build prefs_fuzz tools/fuzz/prefs_fuzz.cpp src/engine/Prefs.cpp src/engine/Log.cpp
+build popup_rules_fuzz tools/fuzz/popup_rules_fuzz.cpp src/popups/PopupRules.cpp src/engine/Log.cpp src/engine/Json.cpp \
+  src/engine/Format.cpp

@@ -6,7 +6,10 @@
 // 00-tutorial-<step>-en and 00-tutorial-<step>-es (a fresh install's first match, at each stored step,
 // in English and Spanish), then 01-menu, 02-settings, 03-back-closed-settings, 04-coin-shop, 05-avatar-store, 06-ship-store,
 // 07-exit-popup (the back key with no popup open), 08-fade, 09-search, 10-placement, 11-match,
-// 12-match-coin-shop, 13-result. Runs without a display under SDL_VIDEODRIVER=dummy.
+// 12-match-coin-shop, 13-result, and the popups of the remote rules (given here, not fetched): 00-tips
+// (at the session's start), 14-rate-popup (home after a match), 15-review-dialog (rate now; the review
+// service's stand-in), 16-review-stars (four stars tapped). Runs without a display under
+// SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "app/Scenes.h"
 #include "app/scenes/Autoplay.h"
 #include "data/DataAccess.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -27,6 +31,9 @@
 #include "localization/Localization.h"
 #include "localization/SystemLanguage.h"
 #include "popups/PopupManager.h"
+#include "popups/RatePopup.h"
+#include "popups/RemoteConfigPopupsManager.h"
+#include "services/ReviewService.h"
 #include "shell/Game.h"
 #include "shell/GameManager.h"
 
@@ -124,6 +131,17 @@ int main(int argc, char** argv) {
         }
         engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, DataAccess::TUTORIAL_STEPS);  // done: the menu
         engine::SceneManager::LoadSceneNow("Game");
+        if (auto* rules = Orvanta::RemoteConfigPopupsManager::Instance()) {
+            rules->remoteReady = [] { return true; };
+            rules->remoteValue = [](const std::string&) -> std::optional<std::string> {
+                return R"({"popups":[{"name":"TipsPopup","anyConditions":[{"game_moment":"start_app"}]},)"
+                       R"({"name":"RatePopup","anyConditions":[{"game_moment":"back_to_menu","games_played":1}]}]})";
+            };
+        }
+        engine::Application::SetUrlOpener([](const std::string& url) {
+            std::printf("game-shots: would open %s\n", url.c_str());
+            return true;
+        });
         {
             // The tutorial shots left the language on Spanish: back to the one asked for (English by default).
             if (language.empty()) language = "English";
@@ -143,6 +161,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         engine::GameObject* menu = gm->MainMenu.Get();
+        w.Expect(popups->openPopupCount() == 1, "the tips popup at the session's start");
+        w.Take("00-tips");
+        if (Orvanta::Popup* tips = popups->Top()) w.Tap(tips->popupObject.Get(), "Panel/Close");
+        w.Expect(popups->openPopupCount() == 0, "the tips popup closed");
         w.Take("01-menu");
         w.Tap(menu, "Settings");
         w.Expect(gm->ActiveLayer() == Kelvast_Layer::Settings, "the settings layer");
@@ -193,11 +215,26 @@ int main(int argc, char** argv) {
         w.Back();
 
         AutoplayBot bot(seed);
-        const int hook = eng.world().AddFrameHook(engine::FramePhase::AfterUpdate, [&] { bot.Tick(eng.world()); });
+        const int hook = eng.world().AddFrameHook(engine::FramePhase::AfterFlush, [&] { bot.Tick(eng.world()); });
         eng.StepUntil([&] { return bot.stats().matches > 0; }, 3600.f, 1.f / 60);
         eng.world().RemoveFrameHook(hook);
         w.Seconds(1.5f);
         w.Take("13-result");
+
+        // Home: back on the menu after a game played, the rules open the rating popup.
+        w.Tap(gm->ActiveLayer() == Kelvast_Layer::Win ? gm->WinWindow.Get() : gm->LoseWindow.Get(), "BottomButtons/Home");
+        w.Seconds(1.f);
+        auto* rate = dynamic_cast<Orvanta::RatePopup*>(popups->Top());
+        w.Expect(rate != nullptr, "the rating popup");
+        w.Take("14-rate-popup");
+        if (rate) w.Tap(rate->popupObject.Get(), "Panel/Button0");
+        engine::GameObject* dialog = Orvanta::Services::ReviewService::Dialog();
+        w.Expect(dialog != nullptr, "the review dialog");
+        w.Take("15-review-dialog");
+        w.Tap(dialog, "Panel/Stars/Star4");
+        w.Take("16-review-stars");
+        w.Tap(dialog, "Panel/Submit");
+        w.Expect(Orvanta::Services::ReviewService::Dialog() == nullptr, "the review dialog closed");
         code = w.failures ? 1 : 0;
     }
     SDL_Quit();

@@ -23,6 +23,9 @@
 #include "match/Square.h"
 #include "placement/PreMatchPanel.h"
 #include "popups/PopupManager.h"
+#include "popups/RatePopup.h"
+#include "popups/RemoteConfigPopup.h"
+#include "services/ReviewService.h"
 #include "shell/Fades.h"
 #include "shell/GameManager.h"
 
@@ -101,6 +104,7 @@ void AutoplayBot::Tick(engine::World&) {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     if (Fades* fades = gm->_Fades.Get(); fades && fades->IsFading()) return;
+    if (AnswerPopups()) return;
     if (Orvanta::PopupManager* popups = Orvanta::PopupManager::Instance(); popups && popups->openPopupCount() > 0) {
         // Nothing the bot opens on purpose: the back key closes it, as a player would.
         engine::Input::PushKeyDown(engine::Key::Back);
@@ -150,6 +154,37 @@ bool AutoplayBot::HandleAds() {
         ++stats_.adsClosed;
     }
     return true;  // while a full-screen ad is up nothing else can be touched
+}
+
+bool AutoplayBot::AnswerPopups() {
+    using Orvanta::Services::ReviewService;
+    if (GameObject* dialog = ReviewService::Dialog()) {
+        // A star now and then, then submit or not now.
+        if (std::uniform_int_distribution<int>(0, 2)(rng_) == 0) {
+            const int star = std::uniform_int_distribution<int>(1, 5)(rng_);
+            if (TapButton(dialog, ("Panel/Stars/Star" + std::to_string(star)).c_str())) return true;
+        }
+        const bool submit = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+        if (TapButton(dialog, submit ? "Panel/Submit" : "Panel/NotNow")) ++stats_.reviewDialogs;
+        return true;
+    }
+    Orvanta::PopupManager* popups = Orvanta::PopupManager::Instance();
+    auto* top = popups ? dynamic_cast<Orvanta::RemoteConfigPopup*>(popups->Top()) : nullptr;
+    if (!top) return false;
+    if (auto* rate = dynamic_cast<Orvanta::RatePopup*>(top)) {
+        const int answer = std::uniform_int_distribution<int>(0, 2)(rng_);
+        engine::Button* choice = answer == 0 ? rate->rateButton.Get() : answer == 1 ? rate->notShowAgainButton.Get()
+                                                                                    : (rate->closeButtons.empty() ? nullptr : rate->closeButtons[0].Get());
+        if (!choice || !choice->gameObject()->activeInHierarchy()) return false;
+        Tap(choice->gameObject(), answer == 0 ? "rate now" : answer == 1 ? "never ask again" : "later");
+        if (answer == 0) ++stats_.rated;
+        ++stats_.popupsClosed;
+        return true;
+    }
+    // Any other popup of the rules: its close button.
+    if (!TapButton(top->popupObject.Get(), "Panel/Close")) return false;
+    ++stats_.popupsClosed;
+    return true;
 }
 
 void AutoplayBot::PlayTurn() {
@@ -217,7 +252,7 @@ bool RunAutoplay(engine::Engine& engine, AutoplayBot& bot, int matches, float ti
     engine::Time::SetTimeScale(timeScale);
     const bool rendering = engine.renderEnabled;
     engine.renderEnabled = false;  // nothing is looked at; hit tests collect what they need themselves
-    const int hook = engine.world().AddFrameHook(engine::FramePhase::AfterUpdate, [&] { bot.Tick(engine.world()); });
+    const int hook = engine.world().AddFrameHook(engine::FramePhase::AfterFlush, [&] { bot.Tick(engine.world()); });
     int lastCount = 0;
     int64_t sinceProgress = 0;
     bool ok = true;

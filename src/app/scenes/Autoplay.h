@@ -7,7 +7,9 @@
 // radar, whose sweep ends the turn). Ads and the consent form are answered the same way: the form at
 // random, a full-screen ad closed once closing loses nothing (now and then as soon as its close button
 // shows). Every press is a pointer down and up at the screen position of what it presses, pushed into
-// the engine's input like a touch.
+// the engine's input like a touch. Popups that the remote rules open are answered through their own
+// buttons (the rating popup's three at random, the review dialog's stars and buttons); any other popup
+// is closed with the back key.
 //
 // Its choices come from its own generator (seeded), so the game's own random draws are the same as
 // with a player who made the same presses; with the same seed a run repeats exactly.
@@ -38,6 +40,9 @@ struct AutoplayStats {
     int taps = 0;
     int consentAnswers = 0;  // consent forms answered
     int adsClosed = 0;       // full-screen ads closed
+    int popupsClosed = 0;   // popups the remote rules opened (tips, rating), closed through their buttons
+    int rated = 0;          // rating popups answered with "rate now"
+    int reviewDialogs = 0;  // review dialogs answered
     int64_t frames = 0;
     int tutorialSteps = 0;  // tutorial steps the bot saw end (the stored progress moving on)
     int tutorialEndedInMatch = 0;  // 1 for the first match, ...; 0: the tutorial did not end in this run
@@ -50,7 +55,8 @@ public:
     AutoplayBot(const AutoplayBot&) = delete;
     AutoplayBot& operator=(const AutoplayBot&) = delete;
 
-    // Called once per frame, after the frame's updates: looks at the screen and maybe taps.
+    // Called once per frame, at its very end: looks at the screen as the frame left it and maybe taps,
+    // so that nothing can open over its target before the next frame takes the touch.
     void Tick(engine::World& world);
     const AutoplayStats& stats() const { return stats_; }
     // A line of what happened last, for a run that gets stuck.
@@ -65,6 +71,7 @@ private:
     void PlayTurn();
     bool PressTutorialPowerUp(int step);
     bool PlaceShield();
+    bool AnswerPopups();
     Kelvast::Kelvast_Layer seenLayer_ = Kelvast::Kelvast_Layer::NONE;
     std::mt19937 rng_;
     int cooldown_ = 0;

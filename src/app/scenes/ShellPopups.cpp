@@ -14,7 +14,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ads/AdsPopups.h"
 #include "popups/ExitPopup.h"
+#include "popups/RateNativo.h"
+#include "popups/RatePopup.h"
+#include "popups/RemoteConfigPopupsManager.h"
+#include "shell/RemoteConfigMoments.h"
 #include "popups/PopupKit.h"
 #include "popups/PopupManager.h"
 #include "shell/CoinShopPopup.h"
@@ -77,8 +82,8 @@ engine::Button* SwitchRow(World& world, GameObject* body, const char* name, cons
 }
 
 SettingsPopup* BuildSettings(World& world) {
-    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1430});
-    b.Space(990).CloseButton();
+    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1570});
+    b.Space(990).Button("settings_rate", {}, "Match/ButtonBlue").CloseButton();
     auto* popup = b.Build<SettingsPopup>();
     GameObject* body = b.body();
     const float top = b.contentTop();
@@ -114,6 +119,8 @@ SettingsPopup* BuildSettings(World& world) {
             label->SetFontSize(26);
         popup->socialNetworkLinks[i] = SOCIAL_URLS[i];
     }
+    auto* rate = popup->gameObject()->AddComponent<Orvanta::RateButton>();
+    rate->button = b.buttons()[0];
     BackToPreviousLayer(popup);
     return popup;
 }
@@ -144,6 +151,56 @@ CoinShopPopup* BuildCoinShop(World& world) {
     return popup;
 }
 
+// The managers of the remote-configured popups and of the rating, once per run.
+void EnsurePopupManagers(World& world) {
+    Orvanta::ConnectAdsToPopups();
+    if (!Orvanta::RemoteConfigPopupsManager::Instance() && !world.FindObjectOfType<Orvanta::RemoteConfigPopupsManager>(true)) {
+        GameObject* g = world.Create("RemoteConfigPopupsManager");
+        g->DontDestroyOnLoad();
+        auto* m = g->AddComponent<Orvanta::RemoteConfigPopupsManager>();
+        m->remoteKey = "PopupsConfig";
+        m->defaultJsonResourceName = "RemoteConfigPopups";
+        // The menu is a layer of the game scene: arriving in that scene counts the session, and arriving
+        // back in it from anywhere but the start-up scenes is a return to the menu.
+        m->appStartTargetScene = "Game";
+        m->menuSceneName = "Game";
+        m->ignoredSceneNames = {"Splash", "Intro"};
+    }
+    if (!Orvanta::RateNativo::Instance() && !world.FindObjectOfType<Orvanta::RateNativo>(true)) {
+        GameObject* g = world.Create("RateNativo");
+        g->DontDestroyOnLoad();
+        g->AddComponent<Orvanta::RateNativo>();
+    }
+}
+
+Orvanta::RatePopup* BuildRatePopup(World& world) {
+    Orvanta::PopupBuilder b(world, "RatePopup", "rate_title", {900, 1110});
+    b.Message("rate_message", 150, 44).Space(150);
+    b.Button("rate_now", {}).Button("rate_later", {}, "Match/ButtonBlue").Button("rate_never", {}, "Match/ButtonBlue");
+    auto* popup = b.Build<Orvanta::RatePopup>();
+    popup->_popupName = "RatePopup";
+    popup->_priority = 1;
+    popup->rateButton = b.buttons()[0];
+    popup->closeButtons = {b.buttons()[1]};
+    popup->notShowAgainButton = b.buttons()[2];
+    GameObject* stars = kit::Node(world, "Stars", b.body(), {0, b.contentTop() - 75}, {700, 140});
+    for (int i = 0; i < 5; ++i) {
+        auto* star = kit::Node(world, "Star", stars, {(i - 2) * 140.f, 0}, {120, 120})->AddComponent<engine::Image>();
+        star->SetSprite(engine::Resources::LoadSprite("Review/Star"));
+        star->SetColor(kit::PANEL_GOLD);
+    }
+    return popup;
+}
+
+Orvanta::RemoteConfigPopup* BuildTipsPopup(World& world) {
+    Orvanta::PopupBuilder b(world, "TipsPopup", "tips_title", {900, 700});
+    b.Message("tips_message", 260, 44).CloseButton("button_ok");
+    auto* popup = b.Build<Orvanta::RemoteConfigPopup>();
+    popup->_popupName = "TipsPopup";
+    popup->_priority = 5;
+    return popup;
+}
+
 }  // namespace
 
 ShellPopups BuildShellPopups(World& world, GameManager& manager) {
@@ -160,6 +217,11 @@ ShellPopups BuildShellPopups(World& world, GameManager& manager) {
     out.coinShop = shop->gameObject();
     manager.avatarStorePopup = BuildAvatarStorePopup(world);
     manager.shipStorePopup = BuildShipStorePopup(world);
+
+    EnsurePopupManagers(world);
+    out.rate = BuildRatePopup(world)->gameObject();
+    out.tips = BuildTipsPopup(world)->gameObject();
+    world.Create("RemoteConfigMoments")->AddComponent<RemoteConfigMoments>();
 
     Orvanta::PopupBuilder exit(world, "ExitPopup", "exit_title", {900, 720});
     exit.Message("exit_message", 120, 44).Button("exit_quit", {}).Button("exit_stay", {}, "Match/ButtonBlue");
