@@ -1,6 +1,7 @@
 #include "ads/AdsPopups.h"
 
 #include "ads/Ads.h"
+#include "ads/AdsManager.h"
 #include "popups/PopupAds.h"
 
 namespace Orvanta {
@@ -13,6 +14,7 @@ void ConnectAdsToPopups() {
     forwarding = true;
     // Both events live for the whole run: the forwarding is never removed.
     Ads::OnInterstitialClosed().Subscribe([] { PopupAds::OnInterstitialClosed().Invoke(); });
+    AdsManager::OnInterstitialFailedToShow.Subscribe([] { PopupAds::OnInterstitialFailedToShow().Invoke(); });
 }
 
 }  // namespace Orvanta

@@ -1,5 +1,7 @@
 #include "popups/RemoteConfigPopupsManager.h"
 
+#include "framework/DataSaver.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -54,6 +56,9 @@ void RemoteConfigPopupsManager::Awake() {
     _sessionStartTime = _sessionLastStartTime = Now();
     appSubs_.Add(engine::Application::OnFocus(), [this](bool focused) { OnFocus(focused); });
     appSubs_.Add(engine::Application::OnQuit(), [this] { SaveData(); });
+    // Every save hook of the app (scene changes, focus loss, quit) writes the counters; each save restarts
+    // the counted interval, so the extra saves count nothing twice.
+    appSubs_.Add(DataSaver::OnSavePreferences, [this] { SaveData(); });
 }
 
 void RemoteConfigPopupsManager::Start() {
