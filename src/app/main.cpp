@@ -40,9 +40,9 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     char line[256];
     std::snprintf(line, sizeof line,
                   "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps, %d tutorial steps, "
-                  "%d ads closed)",
+                  "%d ads closed, %d banners folded)",
                   s.matches, s.wins, s.losses, Kelvast::DataAccess::CurrentCoins(), seconds,
-                  static_cast<long long>(s.frames), s.taps, s.tutorialSteps, s.adsClosed);
+                  static_cast<long long>(s.frames), s.taps, s.tutorialSteps, s.adsClosed, s.bannersCollapsed);
     std::cout << line << "\n";
     if (!ok) {
         std::cerr << kProgram << ": autoplay stopped making progress after " << s.matches << " matches (last: "
