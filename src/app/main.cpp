@@ -47,10 +47,10 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     char line[512];
     std::snprintf(line, sizeof line,
                   "autoplay: %d matches, %d wins, %d losses, %d coins, %.2f s (%lld frames, %d taps; %d tutorial steps, "
-                  "%d consent answers, %d ads closed, %d popups of the rules, %d rated, %d review dialogs)",
+                  "%d consent answers, %d ads closed, %d popups of the rules, %d rated, %d review dialogs, %d banners folded)",
                   s.matches, s.wins, s.losses, Kelvast::DataAccess::CurrentCoins(), seconds,
                   static_cast<long long>(s.frames), s.taps, s.tutorialSteps, s.consentAnswers, s.adsClosed,
-                  s.popupsClosed, s.rated, s.reviewDialogs);
+                  s.popupsClosed, s.rated, s.reviewDialogs, s.bannersCollapsed);
     std::cout << line << "\n";
     if (!ok) {
         std::cerr << kProgram << ": autoplay stopped making progress after " << s.matches << " matches (last: "

@@ -1,6 +1,8 @@
 #include "app/scenes/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "ads/AdsOverlay.h"
 #include "data/DataAccess.h"
@@ -38,16 +40,55 @@ constexpr int THINK_FRAMES = 4;  // frames between two presses, as a quick playe
 
 }  // namespace
 
-engine::Vec2 ScreenCentreOf(GameObject* g) {
-    engine::Vec3 corners[4];
-    g->transform().GetWorldCorners(corners);
-    engine::Vec3 c{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0};
+namespace {
+
+bool OnOverlayCanvas(GameObject* g) {
     for (GameObject* p = g; p; p = p->parent())
         if (auto* canvas = p->GetComponent<engine::Canvas>();
             canvas && canvas->isRootCanvas() && canvas->renderMode == engine::CanvasRenderMode::ScreenSpaceOverlay)
-            return {c.x, c.y};  // an overlay canvas is laid out in screen pixels
+            return true;  // an overlay canvas is laid out in screen pixels
+    return false;
+}
+
+engine::Vec2 ToScreen(GameObject* g, engine::Vec3 p) {
+    if (OnOverlayCanvas(g)) return {p.x, p.y};
     engine::Camera* cam = engine::Camera::main();
-    return cam ? cam->WorldToScreenPoint(c) : engine::Vec2{c.x, c.y};
+    return cam ? cam->WorldToScreenPoint(p) : engine::Vec2{p.x, p.y};
+}
+
+// The overlay's active objects of that name (the banner strips, their chevrons).
+void CollectActive(GameObject* g, std::string_view name, std::vector<GameObject*>& out) {
+    if (!g->activeInHierarchy()) return;
+    if (g->name() == name) out.push_back(g);
+    for (GameObject* c : g->children()) CollectActive(c, name, out);
+}
+
+std::vector<GameObject*> OverlayObjects(std::string_view name) {
+    std::vector<GameObject*> out;
+    if (Orvanta::AdsOverlay* ads = Orvanta::AdsOverlay::Current(); ads && ads->IsBannerVisible())
+        CollectActive(ads->gameObject(), name, out);
+    return out;
+}
+
+}  // namespace
+
+engine::Vec2 ScreenCentreOf(GameObject* g) {
+    engine::Vec3 corners[4];
+    g->transform().GetWorldCorners(corners);
+    return ToScreen(g, {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0});
+}
+
+engine::Rect ScreenRectOf(GameObject* g) {
+    engine::Vec3 corners[4];
+    g->transform().GetWorldCorners(corners);
+    const engine::Vec2 a = ToScreen(g, corners[0]), b = ToScreen(g, corners[2]);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+std::vector<engine::Rect> VisibleBannerRects() {
+    std::vector<engine::Rect> out;
+    for (GameObject* strip : OverlayObjects("Banner")) out.push_back(ScreenRectOf(strip));
+    return out;
 }
 
 AutoplayBot::AutoplayBot(uint32_t seed) : rng_(seed) {
@@ -72,6 +113,25 @@ AutoplayBot::~AutoplayBot() = default;
 void AutoplayBot::Tap(GameObject* target, const char* what) { TapAt(ScreenCentreOf(target), what); }
 
 void AutoplayBot::TapAt(engine::Vec2 at, const char* what) {
+    for (const engine::Rect& strip : VisibleBannerRects()) {
+        if (!strip.Contains(at)) continue;
+        // A banner lies over the point: fold an expanded one with its chevron, press nothing through one.
+        Orvanta::AdsOverlay* ads = Orvanta::AdsOverlay::Current();
+        std::vector<GameObject*> chevrons = OverlayObjects("Collapse");
+        if (ads && ads->IsBannerExpanded() && !chevrons.empty()) {
+            PushTap(ScreenCentreOf(chevrons.front()), "collapse the banner");
+            ++stats_.bannersCollapsed;
+        } else {
+            ++stats_.tapsHeldBack;
+            lastAction_ = std::string("held back: a banner covers ") + what;
+            cooldown_ = THINK_FRAMES;
+        }
+        return;
+    }
+    PushTap(at, what);
+}
+
+void AutoplayBot::PushTap(engine::Vec2 at, const char* what) {
     engine::Input::PushPointerDown(0, at);
     engine::Input::PushPointerUp(0, at);
     ++stats_.taps;

@@ -6,7 +6,8 @@
 // wants touched (an inner square for the bomb, one of its own ships for the shield, nothing for the
 // radar, whose sweep ends the turn). Ads and the consent form are answered the same way: the form at
 // random, a full-screen ad closed once closing loses nothing (now and then as soon as its close button
-// shows). Every press is a pointer down and up at the screen position of what it presses, pushed into
+// shows). A banner is never pressed: an expanded one that covers what the bot means to press is folded
+// with its chevron first, and a press that would land on a banner strip is not made. Every press is a pointer down and up at the screen position of what it presses, pushed into
 // the engine's input like a touch. Popups that the remote rules open are answered through their own
 // buttons (the rating popup's three at random, the review dialog's stars and buttons); any other popup
 // is closed with the back key.
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "data/Kelvast_Layer.h"
 #include "engine/Event.h"
@@ -30,6 +32,10 @@ class World;
 // Where a player would touch an object: the centre of its rectangle on screen (overlay canvases are laid
 // out in screen pixels, the rest is seen through the main camera).
 engine::Vec2 ScreenCentreOf(engine::GameObject* object);
+// The object's rectangle on screen, seen the same way.
+engine::Rect ScreenRectOf(engine::GameObject* object);
+// The screen rectangles of the banners the ads overlay shows now (none without an overlay).
+std::vector<engine::Rect> VisibleBannerRects();
 
 struct AutoplayStats {
     int matches = 0;  // finished: a win or a loss
@@ -43,6 +49,8 @@ struct AutoplayStats {
     int popupsClosed = 0;   // popups the remote rules opened (tips, rating), closed through their buttons
     int rated = 0;          // rating popups answered with "rate now"
     int reviewDialogs = 0;  // review dialogs answered
+    int bannersCollapsed = 0;  // expanded banners the bot folded before pressing what lay under them
+    int tapsHeldBack = 0;      // presses not made because a banner covered the point
     int64_t frames = 0;
     int tutorialSteps = 0;  // tutorial steps the bot saw end (the stored progress moving on)
     int tutorialEndedInMatch = 0;  // 1 for the first match, ...; 0: the tutorial did not end in this run
@@ -65,6 +73,7 @@ public:
 private:
     void Tap(engine::GameObject* target, const char* what);
     void TapAt(engine::Vec2 at, const char* what);
+    void PushTap(engine::Vec2 at, const char* what);
     // An ad or the consent form on screen: the bot answers it as a player would. True when it did.
     bool HandleAds();
     bool TapButton(engine::GameObject* root, const char* name);

@@ -38,6 +38,9 @@ using namespace scenekit;
 
 namespace {
 
+// Home and play again stand clear of the standard banner's room (a collapsed banner leaves them free).
+constexpr float BOTTOM_BUTTONS_Y = BANNER_ROOM_PX + 105;
+
 constexpr int WINDOW_CANVAS_ORDER = 40;
 const Vec2 TOP{0.5f, 1.f};
 const Vec2 BOTTOM{0.5f, 0.f};
@@ -202,7 +205,7 @@ GameObject* BuildWinWindow(World& w, GameObject* parent) {
     GameObject* bottomBack = AnchoredNode(w, "BottomBackground", root, BOTTOM, {0, 260}, {1080, 520});
     Stretch(Picture(w, "Waves", bottomBack, "EndWindow/Waves", {0, 0}, {1080, 520}, 9));
     window->_BottomBackground = bottomBack;
-    GameObject* bottomButtons = AnchoredNode(w, "BottomButtons", root, BOTTOM, {0, 230}, {1000, 180});
+    GameObject* bottomButtons = AnchoredNode(w, "BottomButtons", root, BOTTOM, {0, BOTTOM_BUTTONS_Y}, {1000, 180});
     BottomButtons(w, bottomButtons, window);
     window->_BottomButtons = bottomButtons;
 
@@ -245,7 +248,7 @@ GameObject* BuildLoseWindow(World& w, GameObject* parent) {
 
     window->_CoinsButton = CoinsButton(w, root);
 
-    GameObject* bottomButtons = AnchoredNode(w, "BottomButtons", root, BOTTOM, {0, 230}, {1000, 180});
+    GameObject* bottomButtons = AnchoredNode(w, "BottomButtons", root, BOTTOM, {0, BOTTOM_BUTTONS_Y}, {1000, 180});
     BottomButtons(w, bottomButtons, window);
 
     root->SetActive(false);

@@ -56,6 +56,13 @@ using namespace scenekit;
 
 namespace {
 
+// Under the board, top to bottom: the remaining-ships icons, their caption beside the balance, then the
+// power-up row standing on the banner's room.
+constexpr float ICONS_Y = -2.38f;
+constexpr float CAPTION_Y = -2.74f;
+constexpr float POWER_UPS_SCALE = 0.8f;
+constexpr float POWER_UPS_Y = -5.f + BANNER_ROOM + 1.3f * POWER_UPS_SCALE / 2;
+
 // An effect picture made under a square; with a lifetime it removes itself.
 Template Effect(std::string sprite, float size, int order, float lifetime = 0) {
     return [sprite, size, order, lifetime](GameObject* parent) {
@@ -339,13 +346,13 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
 
         // Remaining-ships icons of the computer's fleet.
         ShipCounts* counts = m.shipCounts.Get();
-        counts->_CounterParent = Node(world, "Icons", root, {0, -2.75f});
+        counts->_CounterParent = Node(world, "Icons", root, {0, ICONS_Y});
         counts->Ship_x1 = IconTemplate(1);
         counts->Ship_x2 = IconTemplate(2);
         counts->Ship_x3 = IconTemplate(3);
         counts->Ship_x4 = IconTemplate(4);
         turn->playerOnly =
-            Localized(Label(world, "IconsCaption", root, "", {0, -3.2f}, {5.4f, 0.35f}, 0.22f, 11), "match_ships_afloat")
+            Localized(Label(world, "IconsCaption", root, "", {0, CAPTION_Y}, {5.4f, 0.35f}, 0.22f, 11), "match_ships_afloat")
                 ->gameObject();
 
         // Animations: the two boards and ship pictures, the flying attacks.
@@ -362,8 +369,10 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         veil->SetColor({0, 0, 0, 0});
         anim->_AttomicVeil = veil->gameObject();
 
-        // Power-ups: three coin buttons under the icons, slid away during the computer's turns.
-        GameObject* powerUps = Node(world, "PowerUps", root, {0, -4.15f});
+        // Power-ups: three coin buttons under the icons, slid away during the computer's turns, a little
+        // smaller than drawn so that the row fits between the caption and the banner's room.
+        GameObject* powerUps = Node(world, "PowerUps", root, {0, POWER_UPS_Y});
+        powerUps->transform().SetLocalScale(POWER_UPS_SCALE);
         PowerUpButton(world, powerUps, AttackType::ATOMIC, "Match/AtomicBomb", "powerup_atomic_bomb", -1.8f, false);
         PowerUpButton(world, powerUps, AttackType::SHIELD, "Match/Shield", "powerup_shield", 0, false);
         PowerUpButton(world, powerUps, AttackType::RADAR, "Match/Radar", "powerup_radar", 1.8f, false);
@@ -371,7 +380,7 @@ MatchObjects BuildMatchScreen(World& world, std::function<void(const MatchObject
         m.localPlayer->Radar_Prefab = RadarTemplate();
 
         // The balance, beside the icons' caption.
-        GameObject* coins = Node(world, "Coins", root, {2.05f, -3.2f}, {1.3f, 0.4f});
+        GameObject* coins = Node(world, "Coins", root, {2.05f, CAPTION_Y}, {1.3f, 0.4f});
         Image* coinPill = Picture(world, "Pill", coins, "", {0, 0}, {1.3f, 0.4f}, 10);
         coinPill->SetColor(Color::Hex(0x13315C));
         coinPill->SetCornerRadius(0.2f);

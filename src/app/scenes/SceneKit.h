@@ -24,6 +24,13 @@ inline const engine::Color SEA = engine::Color::Hex(0x0B2545);
 constexpr float CELL = 0.5f;
 constexpr float BOARD_Y = 0.3f;
 
+// The screens that show a banner (the match and the result windows) keep their controls above the room
+// the standard banner takes at the bottom: an anchored adaptive banner across the canvas's 1080 pixels at
+// the ads' phone density is 68 dp high, 179 of the canvas's 1920 pixels; with a little margin. In canvas
+// pixels and in world units (the camera shows 10 units of height).
+constexpr float BANNER_ROOM_PX = 188;
+constexpr float BANNER_ROOM = BANNER_ROOM_PX / 192.f;
+
 inline engine::GameObject* Node(engine::World& w, const char* name, engine::GameObject* parent, engine::Vec2 at,
                                 engine::Vec2 size = {0, 0}) {
     engine::GameObject* g = w.CreateUI(name, parent);

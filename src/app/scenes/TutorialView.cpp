@@ -137,7 +137,9 @@ TutorialObjects BuildTutorial(World& world, const MatchObjects& m) {
             if (auto* p = button->GetComponent<PowerUp>())
                 for (int k = 1; k < Tutorial::STEPS; ++k)
                     if (p->_Kelvast_AttackType == taught[k - 1]) {
-                        targets[k] = OnCanvas(button, {button->transform().sizeDelta().x, button->transform().sizeDelta().y});
+                        const engine::Vec3 scale = button->transform().lossyScale();
+                        const Vec2 size = button->transform().sizeDelta();
+                        targets[k] = OnCanvas(button, {size.x * scale.x, size.y * scale.y});
                         targets[k].size = {targets[k].size.x + 50, targets[k].size.y + 50};
                     }
 
