@@ -66,6 +66,7 @@ public:
         size_t textTextures = 0, textBytes = 0;
         size_t spriteTextures = 0, spriteBytes = 0;
         size_t layouts = 0;
+        size_t keptItems = 0;  // items the last frame took from the kept picture
     };
     CacheStats cacheStats() const;
 
