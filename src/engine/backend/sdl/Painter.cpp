@@ -106,8 +106,9 @@ void Painter::SetBlend(bool blend) {
 }
 
 void Painter::Draw(const DrawList& list, const Letterbox& box) {
-    // The kept picture serves the window only (a screenshot draws into a target of its own).
-    const bool toWindow = SDL_GetRenderTarget(renderer_) == nullptr;
+    // The kept picture serves the software renderer's window only (a screenshot draws into a target of
+    // its own; a graphics card draws a whole frame faster than it is kept and may lose its targets).
+    const bool toWindow = software_ && SDL_GetRenderTarget(renderer_) == nullptr;
     keptUsed_ = 0;
     if (!toWindow || box.windowWidth <= 0 || box.windowHeight <= 0) {
         DrawBackground(list, box);

@@ -6,7 +6,7 @@
 // rectangle as three bands and four corner discs; a linear fill as a clip); rotated items and radial
 // fills are triangle geometry.
 //
-// What stays the same between frames is not drawn again: when the first items of the list are the
+// Under the software renderer, what stays the same between frames is not drawn again: when the first items of the list are the
 // same as in the frame before, the picture after them (bars and background included) is kept in a
 // texture of the window's size, and the next frames that begin with exactly those items copy it and
 // draw only the rest. The result is the same pixels as drawing everything. Quads that lie wholly
