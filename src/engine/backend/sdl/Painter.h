@@ -74,7 +74,6 @@ private:
     SDL_Rect canvasClip_{};
     SDL_Rect currentClip_{};
     bool blending_ = false;
-    bool software_ = false;  // the software renderer: stretched copies are made once, not per draw
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<TextRun> scratchRuns_;
