@@ -94,7 +94,10 @@ constexpr size_t kMinKept = 16;
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text)
-    : renderer_(renderer), text_(std::move(text)), sprites_(renderer) {}
+    : renderer_(renderer), text_(std::move(text)), sprites_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void Painter::SetBlend(bool blend) {
     if (blend == blending_) return;

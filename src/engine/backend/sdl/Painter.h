@@ -74,6 +74,7 @@ private:
     SDL_Rect canvasClip_{};
     SDL_Rect currentClip_{};
     bool blending_ = false;
+    bool software_ = false;  // the software renderer, where the kept picture pays
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<TextRun> scratchRuns_;
