@@ -98,7 +98,6 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown option '" + args[i] + "'";
         }
     }
-    if (r.ok() && o.autoplay && !o.headless) r.error = "--autoplay runs without a window: add --headless";
     if (r.ok() && o.autoplay && o.sceneName != "Game") r.error = "--autoplay plays the Game scene only";
     if (r.ok() && o.headless && !o.screenshotPath.empty())
         r.error = "--screenshot draws with SDL and cannot be combined with --headless (use SDL_VIDEODRIVER=dummy)";
@@ -120,8 +119,9 @@ std::string Usage(const std::string& program) {
            "  --services MODE       the outside services answer ok (default), offline, fail\n"
            "                        (failing checks and fetches) or slow (seconds late)\n"
            "  --scene NAME          the first scene: Game (the default), Placement, Match or Demo\n"
-           "  --autoplay N          with --headless: a bot plays N whole matches through the screens\n"
-           "                        (menu, search, placement, match, result), prints a summary, exits\n"
+           "  --autoplay N          a bot plays N whole matches through the screens (menu, search,\n"
+           "                        placement, match, result), prints a summary, exits; in the window\n"
+           "                        unless --headless, every frame drawn, as fast as the machine allows\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";
