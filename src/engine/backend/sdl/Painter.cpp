@@ -283,6 +283,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
     // Upright: rectangle fills and copies, the software renderer's fast paths. A linear fill is the
     // part of the rectangle its amount leaves, cut by the clip rectangle.
     SDL_Rect bounds = EdgesOf(BoundsOf(w));
+    SDL_Rect partialClip{};
     if (partial) {
         SDL_Rect part = bounds;
         const float a = Clamp01(item.fillAmount);
@@ -296,11 +297,27 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
         SDL_Rect cut;
         if (!SDL_IntersectRect(&part, &currentClip_, &cut)) return;
         SDL_RenderSetClipRect(renderer_, &cut);
+        partialClip = cut;
     }
     if (tex) {
         SDL_SetTextureColorMod(tex->texture.get(), color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex->texture.get(), color.a);
         SDL_FRect dst = BoundsOf(w);
+        // The software renderer stretches a copy of another size on every draw; a copy of the picture
+        // stretched once the same way, wholly inside the clip, gives the same pixels without that.
+        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        const SDL_Rect& clip = partial ? partialClip : currentClip_;
+        if (software_ && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
+            whole.x >= clip.x && whole.y >= clip.y && whole.x + whole.w <= clip.x + clip.w && whole.y + whole.h <= clip.y + clip.h) {
+            if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
+                                                            item.grey, whole.w, whole.h)) {
+                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                if (partial) SDL_RenderSetClipRect(renderer_, &currentClip_);
+                return;
+            }
+        }
         SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
     } else {
         FillUpright(bounds, radius, color);

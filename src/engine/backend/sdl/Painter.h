@@ -74,7 +74,7 @@ private:
     SDL_Rect canvasClip_{};
     SDL_Rect currentClip_{};
     bool blending_ = false;
-    bool software_ = false;  // the software renderer, where the kept picture pays
+    bool software_ = false;  // the software renderer: the kept picture and stretched copies pay there
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<TextRun> scratchRuns_;

@@ -61,14 +61,22 @@ public:
     // picture cannot be read (logged once per file).
     const CachedTexture* Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey);
 
+    // The picture of `texture` (a texture of this cache, made from `key`) stretched to exactly w x h
+    // pixels the way the software renderer stretches a copy, so that it can be copied without scaling;
+    // null when it cannot be made.
+    const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
+
     size_t size() const { return textures_.size(); }
     size_t bytes() const { return textures_.cost(); }
     void Clear() { textures_.Clear(); }
 
 private:
     SurfacePtr Rasterise(const Sprite& sprite, int width);
+    std::string KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const;
+    SurfacePtr Load(const Sprite& sprite, int rasterWidth, bool grey);
     SDL_Renderer* renderer_;
     LruCache<std::string, CachedTexture> textures_{kMaxTextures, kMaxBytes};
+    LruCache<std::string, CachedTexture> stretched_{kMaxTextures, kMaxBytes / 2};
     std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
     std::unordered_set<std::string> failed_;
 };
