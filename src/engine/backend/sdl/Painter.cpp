@@ -270,6 +270,21 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
         return;
     }
     const CachedTexture* tex = nullptr;
+    if (item.sprite && software_ && !partial && AxisAligned(w)) {
+        // Drawn before at this size, wholly inside the clip: the stretched copy, without the picture.
+        const SDL_FRect dst = BoundsOf(w);
+        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        const SDL_Rect& c = currentClip_;
+        if (whole.x >= c.x && whole.y >= c.y && whole.x + whole.w <= c.x + c.w && whole.y + whole.h <= c.y + c.h) {
+            if (const CachedTexture* s = sprites_.FindStretched(*item.sprite, Vec2::Distance(w[0], w[3]),
+                                                                Vec2::Distance(w[0], w[1]), item.grey, whole.w, whole.h)) {
+                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                return;
+            }
+        }
+    }
     if (item.sprite) {
         tex = sprites_.Get(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]), item.grey);
         if (!tex) return;

@@ -103,17 +103,14 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
                                             int h) {
     if (w <= 0 || h <= 0 || failed_.count(sprite.path)) return nullptr;
     int rasterWidth = 0;
-    std::string key = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
-    key += '@';
-    key += std::to_string(w);
-    key += 'x';
-    key += std::to_string(h);
+    const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
+    const std::string key = StretchedKey(whole, w, h);
     if (CachedTexture* hit = stretched_.Find(key)) return hit;
     // The same pixels as the texture holds, in the texture's own format: the renderer stretches into
     // a surface of that format and blends that, and so does the copy made here.
-    const CachedTexture* whole = Get(sprite, drawnWidth, drawnHeight, grey);
+    const CachedTexture* picture = Get(sprite, drawnWidth, drawnHeight, grey);
     Uint32 format = 0;
-    if (!whole || SDL_QueryTexture(whole->texture.get(), &format, nullptr, nullptr, nullptr) != 0 ||
+    if (!picture || SDL_QueryTexture(picture->texture.get(), &format, nullptr, nullptr, nullptr) != 0 ||
         SDL_BYTESPERPIXEL(format) != 4)
         return nullptr;
     SurfacePtr surface = Load(sprite, rasterWidth, grey);
@@ -125,6 +122,20 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     if (!made.texture) return nullptr;
     size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     return &stretched_.Insert(key, std::move(made), bytes);
+}
+
+std::string SpriteCache::StretchedKey(const std::string& key, int w, int h) const {
+    return key + '@' + std::to_string(w) + 'x' + std::to_string(h);
+}
+
+const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey,
+                                                int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    int rasterWidth = 0;
+    const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
+    CachedTexture* hit = stretched_.Find(StretchedKey(whole, w, h));
+    if (hit) textures_.Erase(whole);
+    return hit;
 }
 
 SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width) {

@@ -65,9 +65,13 @@ public:
     // pixels the way the software renderer stretches a copy, so that it can be copied without scaling;
     // null when it cannot be made.
     const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
+    // A stretched copy made before, or null. A copy drawn again stands for the picture at that size:
+    // the picture's own texture is let go then (made again should it be needed another way).
+    const CachedTexture* FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
+    static constexpr size_t kMaxStretchedBytes = 8u << 20;
 
     size_t size() const { return textures_.size(); }
-    size_t bytes() const { return textures_.cost(); }
+    size_t bytes() const { return textures_.cost() + stretched_.cost(); }
     void Clear() { textures_.Clear(); }
 
 private:
@@ -76,7 +80,8 @@ private:
     SurfacePtr Load(const Sprite& sprite, int rasterWidth, bool grey);
     SDL_Renderer* renderer_;
     LruCache<std::string, CachedTexture> textures_{kMaxTextures, kMaxBytes};
-    LruCache<std::string, CachedTexture> stretched_{kMaxTextures, kMaxBytes / 2};
+    std::string StretchedKey(const std::string& key, int w, int h) const;
+    LruCache<std::string, CachedTexture> stretched_{kMaxTextures, kMaxStretchedBytes};
     std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
     std::unordered_set<std::string> failed_;
 };
