@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,9 @@ static_assert(AudioMixer::SAMPLE_RATE == kRate && AudioMixer::CHANNELS == kChann
 
 void MixFloat(float* out, int frames) { AudioMixer::Get().Mix(out, frames); }
 bool leaveOpenOnClose = false;
+// The device the callback feeds the mixer for. A device left open at the end of the program keeps
+// calling back after its AudioDevice is gone: the callback then looks at this, never at the object.
+std::atomic<AudioDevice*> feeding{nullptr};
 }  // namespace
 
 void AudioDevice::SetLeaveOpenOnClose(bool leave) { leaveOpenOnClose = leave; }
@@ -79,7 +83,7 @@ bool AudioDevice::Open() {
     float_ = format == AUDIO_F32SYS;
     scratch_.assign(static_cast<size_t>(kChunkFrames) * kChannels, 0.f);
     SDL_LockAudioDevice(device_);
-    hooked_ = true;
+    feeding = this;
     SDL_UnlockAudioDevice(device_);
     SDL_PauseAudioDevice(device_, 0);
     open_ = true;
@@ -93,7 +97,7 @@ void AudioDevice::Close() {
     if (device_ != 0) {
         // Waits for a buffer being filled; from here on the device only hears silence.
         SDL_LockAudioDevice(device_);
-        hooked_ = false;
+        if (feeding == this) feeding = nullptr;
         SDL_UnlockAudioDevice(device_);
     }
     open_ = false;
@@ -112,7 +116,7 @@ void AudioDevice::Close() {
 // The device's thread: fills the buffer from the software mixer, in the device's sample format.
 void AudioDevice::Feed(void* self, unsigned char* stream, int bytes) {
     auto* dev = static_cast<AudioDevice*>(self);
-    if (!dev->hooked_) {
+    if (feeding.load() != dev) {
         std::memset(stream, 0, static_cast<size_t>(bytes));
         return;
     }

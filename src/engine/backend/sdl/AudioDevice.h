@@ -40,7 +40,6 @@ private:
     bool open_ = false;
     bool subsystem_ = false;
     bool float_ = true;
-    bool hooked_ = false;  // the callback feeds the mixer (changed with the device locked)
     unsigned device_ = 0;  // SDL_AudioDeviceID
     int rate_ = 0, channels_ = 0;
     unsigned short format_ = 0;
