@@ -1,9 +1,12 @@
 // Cost of a busy match frame on the SDL backend's software renderer (SDL's dummy video driver, no GPU)
 // at the default 540 x 960 window: the match screen through the whole engine (updates, routines,
-// tweens, layout, the draw list and the renderer) with a normal shot always in flight and the header
-// shake always running, beside a bare frame (clear and present, nothing drawn) measured in the same
+// tweens, layout, the draw list and the renderer) with a normal shot always in flight, the header
+// shake always running, a coin burst always flying to the balance and a banner strip at the bottom
+// (a panel, a picture and a text, where an ad banner sits), beside a bare frame (clear and present, nothing drawn) measured in the same
 // run on the same backend. Besides Google Benchmark's figures it prints the mean and the 95th
 // percentile of each, and the busy frame's cost over the bare one.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +24,10 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "data/CoinTextUpdater.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchAnimations.h"
@@ -66,7 +73,7 @@ struct Summary {
             std::printf("bare frame 540x960 (clear and present): mean %.3f ms, 95th percentile %.3f ms over %zu frames\n",
                         bare.mean, bare.p95, bare.frames);
         if (busy.frames)
-            std::printf("busy match frame 540x960 (shot in flight, header shake): mean %.3f ms, 95th percentile %.3f ms over %zu frames\n",
+            std::printf("busy match frame 540x960 (shot in flight, header shake, coin burst, banner strip): mean %.3f ms, 95th percentile %.3f ms over %zu frames\n",
                         busy.mean, busy.p95, busy.frames);
         if (bare.frames && busy.frames)
             std::printf("busy over bare: +%.3f ms mean, +%.3f ms at the 95th percentile\n", busy.mean - bare.mean, busy.p95 - bare.p95);
@@ -101,10 +108,46 @@ struct BusyMatch {
         }
         MoreLoad(engine, frame);
     }
-    // Hook for further load of a busy frame (the coin burst of a sunk ship's reward goes here, started
-    // whenever the last one has landed), so that its cost shows in the same figures.
-    void MoreLoad(Engine&, int) {}
+    // The coin burst of a sunk ship's reward, started again whenever the last one has landed.
+    void MoreLoad(Engine&, int) {
+        if (auto* c = Kelvast::CoinTextUpdater::FindActive(); c && c->FlightCount() == 0) {
+            c->EmitCoinsFromPosition({0, 0.3f, 0}, 30);
+            ++bursts;
+        }
+    }
+    int bursts = 0;
 };
+
+// The window's pixels as they were presented last.
+void SaveWindow(SDL_Renderer* renderer, int w, int h, const char* path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (s && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0)
+        IMG_SavePNG(s, path);
+    SDL_FreeSurface(s);
+}
+
+// A strip at the bottom of the screen drawn like an ad banner: a panel, a picture and a line of text on
+// an overlay canvas above everything else.
+void AddBannerStrip(World& world) {
+    World::BuildScope scope(world);
+    Canvas* canvas = Canvas::CreateOverlay(world, "BannerStrip", 900);
+    GameObject* strip = world.CreateUI("Strip", canvas->gameObject());
+    strip->transform().SetSizeDelta({kCanvasWidth, 170});
+    strip->transform().SetLocalPosition({0, -kCanvasHeight / 2 + 85, 0});
+    auto* panel = strip->AddComponent<Image>();
+    panel->SetColor(Color::Hex(0xF4F4F4));
+    GameObject* icon = world.CreateUI("Icon", strip);
+    icon->transform().SetSizeDelta({130, 130});
+    icon->transform().SetLocalPosition({-440, 0, 0});
+    icon->AddComponent<Image>()->SetSprite(Resources::LoadSprite("Coins/AdCoins"));
+    GameObject* line = world.CreateUI("Line", strip);
+    line->transform().SetSizeDelta({760, 120});
+    line->transform().SetLocalPosition({90, 0, 0});
+    auto* text = line->AddComponent<Text>();
+    text->SetFontSize(44);
+    text->SetColor(Color::Hex(0x202020));
+    text->SetText("Sponsored: try the new harbour game today");
+}
 
 void BM_BareFrame(benchmark::State& state) {
     Log::SetEchoLevel(LogLevel::Error);
@@ -137,6 +180,7 @@ void BM_BusyMatchFrame(benchmark::State& state) {
     RegisterScenes();
     SceneManager::LoadSceneNow("Match");
     engine.StepFrames(30);
+    AddBannerStrip(engine.world());
     BusyMatch busy;
     busy.anim = Kelvast::MatchAnimations::Instance();
     auto* local = engine.world().FindObjectOfType<Kelvast::LocalPlayer>();
@@ -155,8 +199,19 @@ void BM_BusyMatchFrame(benchmark::State& state) {
         busy.Keep(engine, frame++);
         engine.Step(1.f / 60);
     }
+    // KELVAST_BUSY_SHOT=PREFIX writes the pictures of every tenth of the first 100 frames measured
+    // (PREFIX10.png ...), the same in every run under the dummy driver, so that a change to the
+    // renderer can be checked against the pictures before it.
+    const char* shot = std::getenv("KELVAST_BUSY_SHOT");
+    auto* sdl = dynamic_cast<SdlBackend*>(&engine.backend());
+    int measured = 0;
     std::vector<double> ms;
     for (auto _ : state) {
+        if (shot && sdl && ++measured <= 100 && measured % 10 == 0) {
+            state.PauseTiming();
+            SaveWindow(sdl->renderer(), 540, 960, (shot + std::to_string(measured) + ".png").c_str());
+            state.ResumeTiming();
+        }
         busy.Keep(engine, frame++);
         auto t0 = std::chrono::steady_clock::now();
         engine.Step(1.f / 60);
@@ -165,6 +220,7 @@ void BM_BusyMatchFrame(benchmark::State& state) {
     Report(state, summary.busy, ms);
     state.counters["flights"] = busy.flights;
     state.counters["shakes"] = busy.shakes;
+    state.counters["bursts"] = busy.bursts;
 }
 BENCHMARK(BM_BusyMatchFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -136,7 +136,6 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown option '" + args[i] + "'";
         }
     }
-    if (r.ok() && o.autoplay && !o.headless) r.error = "--autoplay runs without a window: add --headless";
     if (r.ok() && o.autoplay && o.sceneName != "Game" && o.sceneName != "Splash" && o.sceneName != "Intro")
         r.error = "--autoplay plays the game from the Splash, Intro or Game scene only";
     if (r.ok() && o.headless && !o.screenshotPath.empty())
@@ -162,9 +161,10 @@ std::string Usage(const std::string& program) {
            "                        default), without a dialog (quiet) or with an error\n"
            "  --scene NAME          the first scene: Splash (the default: splash, intro, then the\n"
            "                        game), Intro, Game, Placement, Match, Demo or AdsDemo\n"
-           "  --autoplay N          with --headless: a bot plays N whole matches through the screens\n"
-           "                        (splash, intro, menu, search, placement, match, result), prints a\n"
-           "                        summary, exits\n"
+           "  --autoplay N          a bot plays N whole matches through the screens (splash, intro,\n"
+           "                        menu, search, placement, match, result), prints a summary, exits;\n"
+           "                        in the window unless --headless, every frame drawn, as fast as the\n"
+           "                        machine allows\n"
            "  --log-viewer          the on-screen log viewer (its LOG button in the top-left corner)\n"
            "  --ads OPTIONS         the simulated ad network, comma-separated: fill=F (share of loads\n"
            "                        filled, 0-1), latency=S (seconds per load), fail=P (share of shows\n"

@@ -39,7 +39,7 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
     if (!std::getenv("KELVAST_LOG_ECHO")) engine::Log::SetEchoLevel(engine::LogLevel::Warning);
     AutoplayBot bot(o.seed.value_or(std::random_device{}()));
     const auto started = std::chrono::steady_clock::now();
-    const bool ok = RunAutoplay(engine, bot, *o.autoplay);
+    const bool ok = RunAutoplay(engine, bot, *o.autoplay, 8.f, 60000, !o.headless);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     engine::Application::NotifyQuit();
     engine::Prefs::Save();

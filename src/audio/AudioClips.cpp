@@ -1,6 +1,7 @@
 #include "audio/AudioClips.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/Log.h"
@@ -32,6 +33,20 @@ engine::AudioClipPtr AudioClips::TryLoad(const std::string& path) {
     // Decoded when first played: a run pays only for the sounds it plays.
     engine::AudioClipPtr clip = engine::AudioClip::LoadFileLazily(*file, path);
     cache.clips.emplace(path, clip);  // misses are not kept: a file may appear later
+    return clip;
+}
+
+engine::AudioClipPtr AudioClips::LoadMusic(const std::string& path) {
+    Cache& cache = TheCache();
+    const std::string key = "music:" + path;
+    if (auto it = cache.clips.find(key); it != cache.clips.end()) return it->second;
+    auto file = path.empty() ? std::nullopt : engine::Resources::Resolve(path);
+    if (!file) {
+        if (cache.reported.insert(path).second) engine::Log::Warning("[AudioClips] WARNING: no sound '" + path + "'");
+        return nullptr;
+    }
+    engine::AudioClipPtr clip = engine::AudioClip::StreamFile(*file, path);
+    cache.clips.emplace(key, clip);
     return clip;
 }
 

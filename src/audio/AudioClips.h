@@ -13,6 +13,9 @@ public:
     static engine::AudioClipPtr Load(const std::string& path);
     // The same without the warning: for callers that look in several places.
     static engine::AudioClipPtr TryLoad(const std::string& path);
+    // A music track: streamed while it plays instead of decoded whole (kept for the run like the
+    // others, under its own entry). Null with the same warning when there is no such sound.
+    static engine::AudioClipPtr LoadMusic(const std::string& path);
     // Forgets the decoded clips (tests that change the asset roots).
     static void ClearCache();
 };

@@ -77,6 +77,7 @@ void Engine::InstallSystems() {
     // Without a sound device nothing pulls the mixer; move its voices on with real time instead.
     w.AddFrameHook(FramePhase::BeginFrame, [this] {
         if (!backend_->HasAudioDevice()) AudioMixer::Get().Advance(Time::unscaledDeltaTime());
+        else AudioMixer::Get().Service();  // music decoded ahead of the device
     });
     LayoutSystem::Install(w);
     w.AddFrameHook(FramePhase::AfterFlush, [&w] { SceneManager::Update(w); });

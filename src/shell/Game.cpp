@@ -14,7 +14,7 @@ void Game::OnEnable() {
     // The match music, faded in over the previous music.
     Orvanta::AudioManager* audio = Orvanta::AudioManager::Instance();
     GameManager* gm = GameManager::Instance();
-    if (audio && gm) audio->PlayMusic(Orvanta::AudioClips::Load(gm->gameMusicClip), 1.f, 0.3f);
+    if (audio && gm) audio->PlayMusic(Orvanta::AudioClips::LoadMusic(gm->gameMusicClip), 1.f, 0.3f);
     subs_.Add(GameManager::OnLayerChanged, [this](Kelvast_Layer layer) {
         if (engine::GameObject* shop = _ShopButton.Get()) shop->SetActive(layer == Kelvast_Layer::Game);
     });

@@ -25,7 +25,7 @@ void MainMenu::OnEnable() {
     if (GameManager* gm = GameManager::Instance()) {
         subs_.Add(gm->OnAvatarSelected, [this](int avatar) { SetAvatar(avatar); });
         if (Orvanta::AudioManager* audio = Orvanta::AudioManager::Instance())
-            audio->PlayMusic(Orvanta::AudioClips::Load(gm->menuMusicClip), 1.f, 0.3f);
+            audio->PlayMusic(Orvanta::AudioClips::LoadMusic(gm->menuMusicClip), 1.f, 0.3f);
     }
     // The selections may have changed while the menu was away (the stores are popups over it, but a
     // skin can also change elsewhere).

@@ -126,7 +126,6 @@ TEST(CommandLine, BadCommandLinesExitWithTwo) {
         {"--window", "20x30"},
         {"--headless", "--screenshot", "x.png"},  // a screenshot needs the SDL renderer
         {"--headless", "--autoplay", "0"},        // at least one match
-        {"--autoplay", "3"},                      // the bot plays without a window
         {"--headless", "--autoplay", "3", "--scene", "Match"},  // the whole game only
     };
     for (const auto& args : cases) {

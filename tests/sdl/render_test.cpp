@@ -343,10 +343,76 @@ TEST_F(RenderTest, HostilePicturesAreRefusedBeforeRasterising) {
         list.items.push_back(pic);
         const size_t before = backend->cacheStats().spriteTextures;
         backend->Render(list);
+        // Counted after the first frame: from the second on, a picture drawn at another size than its
+        // raster is copied from its stretched copy and the full-size texture is let go.
+        const size_t afterFirst = backend->cacheStats().spriteTextures;
         backend->Render(list);
         EXPECT_EQ(log.Count(LogLevel::Error), c.drawn ? 0 : 1);
-        EXPECT_EQ(backend->cacheStats().spriteTextures, before + (c.drawn ? 1 : 0));
+        EXPECT_EQ(afterFirst, before + (c.drawn ? 1 : 0));
     }
 }
 
 }  // namespace
+
+namespace {
+
+// The window's pixels as the last frame presented them.
+std::vector<uint8_t> WindowPixels(SdlBackend& b) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(b.renderer(), &w, &h);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    SDL_RenderReadPixels(b.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    return px;
+}
+
+// A bar, twenty translucent, tinted, overlapping pictures and a text (what stays), then one moving bar
+// on top.
+DrawList Frame(const SpritePtr& picture, float movingX, Color firstBar) {
+    DrawList list;
+    list.items.push_back(Quad(-50, 1500, 400, 250, firstBar));
+    for (int i = 0; i < 20; ++i) {
+        DrawItem pic = Quad(30.f + 47.f * static_cast<float>(i), 300.f + 31.f * static_cast<float>(i), 133, 97,
+                            Color(1, 1 - 0.04f * static_cast<float>(i), 1, 0.6f));
+        pic.sprite = picture;
+        list.items.push_back(pic);
+    }
+    list.items.push_back(Text(100, 1300, 800, 120, "kept and moved", 60));
+    list.items.push_back(Quad(movingX, 900, 200, 700, Color(0.2f, 0.9f, 0.3f, 0.7f)));
+    return list;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, KeptPictureOfWhatStayedGivesTheSamePixelsAsDrawingEverything) {
+    SpritePtr svg = SvgSprite(dir.Write("square.svg", kSvg));  // one picture, as the resources hand it out
+    const Color dim(0.5f, 0.5f, 1, 0.5f);
+    struct Step {
+        float movingX;
+        Color firstBar;
+        bool kept;  // whether the frame draws over the kept picture
+    } steps[] = {
+        {100, dim, false},          // first frame: nothing to compare with
+        {140, dim, true},           // the 22 leading items stayed: kept and used
+        {180, dim, true},           // only the moving bar is drawn
+        {220, Color(1, 0, 0), false},  // the first item changed: everything again
+        {260, Color(1, 0, 0), true},
+    };
+    for (const Step& step : steps) {
+        DrawList list = Frame(svg, step.movingX, step.firstBar);
+        backend->Render(list);
+        EXPECT_EQ(backend->cacheStats().keptItems > 0, step.kept) << "moving bar at " << step.movingX;
+        auto fresh = MakeBackend();
+        ASSERT_TRUE(fresh);
+        fresh->Render(list);
+        EXPECT_EQ(fresh->cacheStats().keptItems, 0u);
+        EXPECT_TRUE(WindowPixels(*backend) == WindowPixels(*fresh)) << "moving bar at " << step.movingX;
+    }
+    // A screenshot draws into a target of its own and leaves the kept picture alone.
+    backend->SaveScreenshot(dir.File("shot.png"));
+    DrawList again = Frame(svg, 300, Color(1, 0, 0));
+    backend->Render(again);
+    EXPECT_GT(backend->cacheStats().keptItems, 0u);
+    auto fresh = MakeBackend();
+    fresh->Render(again);
+    EXPECT_TRUE(WindowPixels(*backend) == WindowPixels(*fresh));
+}

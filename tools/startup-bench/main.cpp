@@ -6,8 +6,9 @@
 // Start-up: `kelvast --frames 1` (window, first screen drawn once, exit) against `bare-sdl` (the same
 // window and renderer, one clear and present, exit): wall time from launch to exit and peak resident
 // memory. With --match it also plays one whole match in the window (`match-shots`, which touches the
-// squares through the pointer and renders every frame) and reports its peak memory against the bare
-// program's. Both programs are looked for next to this one. Runs under SDL's dummy video and audio
+// squares through the pointer and renders every frame, and writes PNGs) and a whole match played by
+// the game's own bot in the window (`kelvast --autoplay 1`, every frame drawn), and reports their peak
+// memory against the bare program's. Both programs are looked for next to this one. Runs under SDL's dummy video and audio
 // drivers unless SDL_VIDEODRIVER / SDL_AUDIODRIVER say otherwise.
 #include <fcntl.h>
 #include <spawn.h>
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     // One launch of each first, unmeasured: the files are then in the page cache for both alike.
     Launch({bare});
     Launch({game, "--frames", "1", "--data-dir", dataDir});
-    Series b, g, bm, gm;
+    Series b, g, bm, gm, ga;
     for (int i = 0; i < runs; ++i) {
         b.Add(Launch({bare}));
         g.Add(Launch({game, "--frames", "1", "--data-dir", dataDir}));
@@ -128,10 +129,19 @@ int main(int argc, char** argv) {
             gm.Add(Launch({shots, "--out", (scratch / "shots").string(), "--seed", std::to_string(i + 1)}));
         }
     }
+    if (match) {
+        for (int i = 0; i < matchRuns; ++i) {
+            const std::string fresh = (scratch / ("autoplay-" + std::to_string(i))).string();
+            if (bm.rss.size() < static_cast<size_t>(matchRuns)) bm.Add(Launch({bare, "--frames", "60"}));
+            ga.Add(Launch({game, "--autoplay", "1", "--seed", std::to_string(i + 1), "--data-dir", fresh}));
+        }
+    }
     std::filesystem::remove_all(scratch, ec);
 
     const double bMs = Median(b.ms), gMs = Median(g.ms), bRss = Median(b.rss), gRss = Median(g.rss);
     const double bmRss = Median(bm.rss), gmRss = gm.rss.empty() ? 0 : *std::max_element(gm.rss.begin(), gm.rss.end());
+    const double gaRss = ga.rss.empty() ? 0 : *std::max_element(ga.rss.begin(), ga.rss.end());
+    const int failures = b.failures + g.failures + bm.failures + gm.failures + ga.failures;
     if (json) {
         std::printf("{\"runs\":%d,\"bare_ms\":%.2f,\"game_ms\":%.2f,\"startup_ratio\":%.2f,\"bare_rss_mib\":%.2f,"
                     "\"game_rss_mib\":%.2f,\"startup_rss_ratio\":%.2f",
@@ -139,7 +149,9 @@ int main(int argc, char** argv) {
         if (!gm.rss.empty())
             std::printf(",\"match_rss_mib\":%.2f,\"match_bare_rss_mib\":%.2f,\"match_rss_ratio\":%.2f", gmRss, bmRss,
                         gmRss / bmRss);
-        std::printf(",\"failures\":%d}\n", b.failures + g.failures + bm.failures + gm.failures);
+        if (!ga.rss.empty())
+            std::printf(",\"autoplay_rss_mib\":%.2f,\"autoplay_rss_ratio\":%.2f", gaRss, gaRss / bmRss);
+        std::printf(",\"failures\":%d}\n", failures);
     } else {
         std::printf("start-up to the first drawn frame and exit, median of %d (dummy video and audio unless set)\n", runs);
         std::printf("  bare SDL2 program  %7.1f ms   peak %6.1f MiB\n", bMs, bRss);
@@ -152,8 +164,11 @@ int main(int argc, char** argv) {
         } else if (match) {
             std::printf("(match-shots is missing: no match figure)\n");
         }
-        if (b.failures + g.failures + bm.failures + gm.failures)
-            std::printf("  FAILED launches: %d\n", b.failures + g.failures + bm.failures + gm.failures);
+        if (!ga.rss.empty())
+            std::printf("a whole match played by the game in the window (kelvast --autoplay 1, %d runs): peak %.1f MiB "
+                        "against the bare program's %.1f MiB: %.2f x (goal: at most 2 x)\n",
+                        matchRuns, gaRss, bmRss, gaRss / bmRss);
+        if (failures) std::printf("  FAILED launches: %d\n", failures);
     }
-    return b.failures + g.failures + bm.failures + gm.failures ? 1 : 0;
+    return failures ? 1 : 0;
 }

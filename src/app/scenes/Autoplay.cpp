@@ -308,10 +308,11 @@ bool AutoplayBot::PlaceShield() {
     return true;
 }
 
-bool RunAutoplay(engine::Engine& engine, AutoplayBot& bot, int matches, float timeScale, int64_t maxFramesPerMatch) {
+bool RunAutoplay(engine::Engine& engine, AutoplayBot& bot, int matches, float timeScale, int64_t maxFramesPerMatch,
+                 bool draw) {
     engine::Time::SetTimeScale(timeScale);
     const bool rendering = engine.renderEnabled;
-    engine.renderEnabled = false;  // nothing is looked at; hit tests collect what they need themselves
+    engine.renderEnabled = draw;  // unless asked, nothing is looked at; hit tests collect what they need themselves
     const int hook = engine.world().AddFrameHook(engine::FramePhase::AfterFlush, [&] { bot.Tick(engine.world()); });
     int lastCount = 0;
     int64_t sinceProgress = 0;

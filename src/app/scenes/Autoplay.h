@@ -92,6 +92,7 @@ private:
 
 // Plays `matches` whole matches in the current game scene, stepping `engine` at a fixed frame time
 // (game time runs `timeScale` times faster). Returns false when the game stops making progress (no
-// match finished within maxFramesPerMatch frames).
+// match finished within maxFramesPerMatch frames). With draw every frame is drawn (in the window),
+// else nothing is.
 bool RunAutoplay(engine::Engine& engine, AutoplayBot& bot, int matches, float timeScale = 8.f,
-                 int64_t maxFramesPerMatch = 60000);
+                 int64_t maxFramesPerMatch = 60000, bool draw = false);

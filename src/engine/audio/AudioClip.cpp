@@ -8,6 +8,7 @@
 
 #include "engine/FileRead.h"
 #include "engine/Log.h"
+#include "engine/audio/OggStream.h"
 
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
@@ -65,6 +66,49 @@ AudioClip::AudioClip(Key, std::string name, std::vector<float> samples, int chan
 
 AudioClip::AudioClip(Key, std::string name, std::function<AudioClipPtr()> decode)
     : name_(std::move(name)), decode_(std::move(decode)) {}
+
+AudioClip::AudioClip(Key, std::string name, std::string streamPath)
+    : name_(std::move(name)), streamPath_(std::move(streamPath)) {
+    const std::string path = streamPath_;
+    const std::string label = name_;
+    // Runs once, on first use: keep the bytes of a stream that can be played piece by piece, else
+    // decode them whole.
+    decode_ = [this, path, label]() -> AudioClipPtr {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            Log::Error("[AudioClip] cannot open " + path);
+            return nullptr;
+        }
+        auto bytes = std::make_shared<std::vector<unsigned char>>((std::istreambuf_iterator<char>(in)),
+                                                                  std::istreambuf_iterator<char>());
+        OggStream probe;
+        if (probe.Open(bytes) && probe.Rate() == SAMPLE_RATE && probe.Frames() < MAX_FRAMES) {
+            channels_ = probe.Channels();
+            streamFrames_ = probe.Frames();
+            encoded_ = std::move(bytes);
+            return nullptr;
+        }
+        if (bytes->size() >= 4 && std::memcmp(bytes->data(), "OggS", 4) == 0) return LoadOgg(*bytes, label);
+        return LoadWav(*bytes, label);
+    };
+}
+
+AudioClipPtr AudioClip::StreamFile(const std::string& path, std::string name) {
+    if (name.empty()) {
+        name = path;
+        if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+        if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+    }
+    return std::make_shared<const AudioClip>(Key{}, std::move(name), path);
+}
+
+void AudioClip::DecodeWhole() const {
+    std::call_once(wholeDecoded_, [this] {
+        if (AudioClipPtr clip = LoadOgg(*encoded_, name_)) samples_ = clip->Samples();
+        // Held to the length the header gave (Frames() never changes once prepared).
+        samples_.resize(static_cast<size_t>(streamFrames_ * channels_), 0.f);
+    });
+}
 
 void AudioClip::Prepare() const {
     if (!decode_) return;  // built decoded; decode_ is only ever cleared inside the once below

@@ -35,6 +35,11 @@ public:
     // the main thread when the clip is first played). The file is 16-bit PCM WAV or OGG Vorbis; one that
     // cannot be read or decoded logs its error then and plays as silence.
     static AudioClipPtr LoadFileLazily(const std::string& path, std::string name = "");
+    // A clip played as a stream (music): on first use the file is read and its header checked, and
+    // while a voice plays it the mixer decodes it a piece at a time ahead of the sound device, so its
+    // sound is never held whole. An OGG Vorbis file at 44100 Hz streams; any other file is decoded
+    // whole as by LoadFileLazily.
+    static AudioClipPtr StreamFile(const std::string& path, std::string name = "");
     // Decodes OGG Vorbis bytes (mono or stereo, any rate). Null (logged) when they are not.
     static AudioClipPtr LoadOgg(std::span<const unsigned char> bytes, const std::string& name = "");
     // Encodes the clip as OGG Vorbis (variable bit rate, quality -0.1 to 1). Empty (logged) on failure.
@@ -45,6 +50,15 @@ public:
     // hands the clip to the audio thread.
     void Prepare() const;
     bool IsDecoded() const;
+    // Prepared as a stream: the encoded bytes are kept, Frames() and Channels() come from its header,
+    // and Samples() decodes it whole only if something asks for that.
+    bool IsStreamed() const {
+        Prepare();
+        return encoded_ != nullptr;
+    }
+    const std::shared_ptr<const std::vector<unsigned char>>& Encoded() const { return encoded_; }
+    // Sample frames held decoded in memory (0 for a stream that nothing decoded whole).
+    int64_t HeldFrames() const { return static_cast<int64_t>(samples_.size()) / channels_; }
 
     // 16-bit PCM WAV; samples are clamped to [-1, 1]. False (logged) when the file cannot be written.
     bool SaveWav(const std::string& path) const;
@@ -58,12 +72,13 @@ public:
     }
     const std::vector<float>& Samples() const {
         Prepare();
+        if (encoded_) DecodeWhole();
         return samples_;
     }
     // Number of sample frames (one sample per channel each).
     int64_t Frames() const {
         Prepare();
-        return static_cast<int64_t>(samples_.size()) / channels_;
+        return encoded_ ? streamFrames_ : static_cast<int64_t>(samples_.size()) / channels_;
     }
     // Length in seconds.
     float Length() const { return static_cast<float>(static_cast<double>(Frames()) / SAMPLE_RATE); }
@@ -80,6 +95,7 @@ public:
     // Built only through FromSamples / LoadWav, which check their input.
     AudioClip(Key, std::string name, std::vector<float> samples, int channels);
     AudioClip(Key, std::string name, std::function<AudioClipPtr()> decode);
+    AudioClip(Key, std::string name, std::string streamPath);
 
 private:
     std::string name_;
@@ -88,6 +104,12 @@ private:
     mutable int channels_ = 1;
     mutable std::function<AudioClipPtr()> decode_;
     mutable std::once_flag decoded_;
+    // A stream: its file, then (once prepared) its bytes and length.
+    std::string streamPath_;
+    mutable std::shared_ptr<const std::vector<unsigned char>> encoded_;
+    mutable int64_t streamFrames_ = 0;
+    mutable std::once_flag wholeDecoded_;
+    void DecodeWhole() const;
 };
 
 // Linear-interpolation resampling of interleaved samples; exposed for tools and tests.

@@ -5,8 +5,33 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/audio/OggStream.h"
 
 namespace engine {
+
+// The decoding of one streamed clip on one voice. The ring holds `count` frames from clip frame
+// `start` on (wrapping past the end to frame 0 when the voice loops), beginning at ring slot `head`;
+// those three and the ring's filled slots change under the mixer's mutex only. The decoder, its
+// position and the scratch buffer belong to the main thread.
+struct AudioMixer::Stream {
+    OggStream decoder;
+    int channels = 1;
+    int64_t frames = 0;
+    std::vector<float> ring;
+    int64_t start = 0, head = 0, count = 0;
+    int64_t decodeAt = -1;  // the clip frame the decoder yields next (-1: must seek)
+    std::vector<float> scratch;
+
+    // A sample at a clip frame, or nothing when the ring does not hold it.
+    bool At(int64_t frame, int channel, float& out) const {
+        int64_t d = frame - start;
+        if (d < 0) d += frames;
+        if (d >= count) return false;
+        const int64_t slot = (head + d) % STREAM_RING_FRAMES;
+        out = ring[static_cast<size_t>(slot * channels + (channels == 2 ? channel : 0))];
+        return true;
+    }
+};
 
 namespace {
 
@@ -64,6 +89,54 @@ bool RenderStream(const AudioClip& clip, double& position, double step, bool loo
 
 std::string VoiceLabel(int voice) { return std::to_string(voice); }
 
+// RenderStream for a streamed clip: the samples come from the voice's ring; those it does not hold yet
+// are silent and counted.
+template <class Stream>
+bool RenderRing(const Stream& st, double& position, double step, bool loop, float gain, float* out, int64_t frames,
+                int64_t& underruns) {
+    const int64_t n = st.frames;
+    if (n <= 0) {
+        position = 0;
+        return false;
+    }
+    const double length = static_cast<double>(n);
+    const double start = position;
+    if (out != nullptr) {
+        for (int64_t k = 0; k < frames; ++k) {
+            double p = start + step * static_cast<double>(k);
+            if (p >= length) {
+                if (!loop) break;
+                p = std::fmod(p, length);
+            }
+            const int64_t i0 = static_cast<int64_t>(p);
+            const float frac = static_cast<float>(p - static_cast<double>(i0));
+            int64_t i1 = i0 + 1;
+            if (i1 >= n) i1 = loop ? 0 : n - 1;
+            float l0, l1, r0, r1;
+            if (!st.At(i0, 0, l0)) {
+                ++underruns;
+                continue;
+            }
+            st.At(i0, 1, r0);
+            if (!st.At(i1, 0, l1) || !st.At(i1, 1, r1)) l1 = l0, r1 = r0;
+            float* o = out + 2 * k;
+            o[0] += (l0 + (l1 - l0) * frac) * gain;
+            o[1] += (r0 + (r1 - r0) * frac) * gain;
+        }
+    }
+    const double end = start + step * static_cast<double>(frames);
+    if (end >= length) {
+        if (!loop) {
+            position = 0;
+            return false;
+        }
+        position = std::fmod(end, length);
+    } else {
+        position = end;
+    }
+    return true;
+}
+
 }  // namespace
 
 AudioMixer& AudioMixer::Get() {
@@ -71,7 +144,10 @@ AudioMixer& AudioMixer::Get() {
     return mixer;
 }
 
-AudioMixer::AudioMixer() { voices_.reserve(64); }
+AudioMixer::AudioMixer() {
+    voices_.reserve(64);
+    pieces_.reserve(8);
+}
 
 AudioMixer::Voice* AudioMixer::Find(int voice, const char* operation) {
     if (voice > 0) {
@@ -113,6 +189,7 @@ void AudioMixer::DestroyVoice(int voice) {
         v->id = 0;
         v->playing = false;
         v->clip.reset();
+        v->stream.reset();
         v->oneShots.clear();
     }
 }
@@ -129,10 +206,26 @@ int AudioMixer::VoiceCount() const {
 
 void AudioMixer::SetClip(int voice, AudioClipPtr clip) {
     if (clip) clip->Prepare();  // a lazily loaded clip is decoded here, never on the audio thread
+    std::shared_ptr<Stream> stream;
+    if (clip && clip->IsStreamed()) {
+        stream = std::make_shared<Stream>();
+        if (stream->decoder.Open(clip->Encoded())) {
+            stream->channels = stream->decoder.Channels();
+            stream->frames = clip->Frames();
+            stream->ring.assign(static_cast<size_t>(STREAM_RING_FRAMES * stream->channels), 0.f);
+            stream->scratch.resize(static_cast<size_t>(STREAM_PIECE_FRAMES * stream->channels));
+        } else {
+            stream.reset();
+            clip->Samples();  // cannot stream after all: decoded whole, here on the main thread
+        }
+    }
     AudioClipPtr old;  // released after the lock
+    std::shared_ptr<Stream> oldStream;
     std::lock_guard lock(mutex_);
     if (Voice* v = Find(voice, "SetClip")) {
         old = std::move(v->clip);
+        oldStream = std::move(v->stream);
+        v->stream = std::move(stream);
         v->clip = std::move(clip);
         v->playing = false;
         v->position = 0;
@@ -261,6 +354,7 @@ void AudioMixer::PlayOneShot(int voice, AudioClipPtr clip, float volumeScale) {
         return;
     }
     if (clip->Frames() == 0) return;  // also decodes a lazily loaded clip, on this thread
+    if (clip->IsStreamed()) clip->Samples();  // a one-shot plays a streamed clip whole
     OneShot shot;
     shot.clip = std::move(clip);
     shot.volumeScale = std::isfinite(volumeScale) ? std::max(0.f, volumeScale) : 0.f;
@@ -304,7 +398,9 @@ void AudioMixer::Run(float* out, int64_t frames) {
         const double step = v.pitch;
         const float gain = v.mute ? 0.f : v.volume * master_;
         if (v.playing && v.clip) {
-            if (!RenderStream(*v.clip, v.position, step, v.loop, gain, out, frames)) v.playing = false;
+            const bool more = v.stream ? RenderRing(*v.stream, v.position, step, v.loop, gain, out, frames, underruns_)
+                                       : RenderStream(*v.clip, v.position, step, v.loop, gain, out, frames);
+            if (!more) v.playing = false;
         }
         for (auto& shot : v.oneShots) {
             if (!shot.active) continue;
@@ -321,9 +417,81 @@ void AudioMixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * CHANNELS, 0.f);
     {
         std::lock_guard lock(mutex_);
+        mixing_ = true;
         Run(out, frames);
     }
     for (int i = 0; i < frames * CHANNELS; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+int64_t AudioMixer::StreamUnderruns() const {
+    std::lock_guard lock(mutex_);
+    return underruns_;
+}
+
+void AudioMixer::Service() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!mixing_) return;
+        for (auto& v : voices_) {
+            if (v.id == 0 || !v.stream || !v.playing) continue;
+            Stream& s = *v.stream;
+            // What was played is let go; a position the ring does not hold starts it again there.
+            const int64_t pos = std::clamp<int64_t>(static_cast<int64_t>(v.position), 0, s.frames - 1);
+            int64_t d = pos - s.start;
+            if (d < 0) d += s.frames;
+            bool seek = false;
+            if (d < s.count) {
+                s.head = (s.head + d) % STREAM_RING_FRAMES;
+                s.count -= d;
+            } else {
+                s.head = 0;
+                s.count = 0;
+                seek = true;
+            }
+            s.start = pos;
+            if (!v.loop && s.start + s.count >= s.frames) continue;  // decoded to its end
+            const int64_t room = STREAM_AHEAD_FRAMES - s.count;
+            // Topped up in pieces of at least a tenth of a second.
+            if (room < SAMPLE_RATE / 10 && s.count > 0) continue;
+            int64_t wanted = std::min(room, STREAM_PIECE_FRAMES);
+            if (!v.loop) wanted = std::min(wanted, s.frames - s.start - s.count);
+            pieces_.push_back(Piece{v.stream, (s.start + s.count) % s.frames, wanted, v.loop, seek});
+        }
+    }
+    for (Piece& piece : pieces_) {
+        Stream& s = *piece.stream;
+        if (piece.seek || s.decodeAt != piece.from) {
+            s.decodeAt = s.decoder.Seek(piece.from) ? piece.from : -1;
+            if (s.decodeAt < 0) continue;
+        }
+        int64_t got = 0;
+        while (got < piece.wanted) {
+            int64_t n = 0;
+            if (s.decodeAt < s.frames) {
+                n = s.decoder.Read(s.scratch.data() + got * s.channels, std::min(piece.wanted - got, s.frames - s.decodeAt));
+            }
+            if (n < 0) break;  // damaged: what was decoded plays, the rest is silent
+            if (n == 0) {
+                if (!piece.loop) break;
+                // The loop goes on from the first frame.
+                if (!s.decoder.Seek(0)) break;
+                s.decodeAt = 0;
+                continue;
+            }
+            got += n;
+            s.decodeAt += n;
+        }
+        if (got == 0) continue;
+        std::lock_guard lock(mutex_);
+        // Handed over only when the ring still ends where this piece begins.
+        if ((s.start + s.count) % s.frames != piece.from || s.count + got > STREAM_RING_FRAMES) continue;
+        for (int64_t i = 0; i < got; ++i) {
+            const int64_t slot = (s.head + s.count + i) % STREAM_RING_FRAMES;
+            std::copy_n(s.scratch.data() + i * s.channels, s.channels, s.ring.data() + slot * s.channels);
+        }
+        s.count += got;
+    }
+    pieces_.clear();
 }
 
 void AudioMixer::Advance(double seconds) {

@@ -11,7 +11,14 @@
 //
 // Output: stereo interleaved floats at 44100 Hz, clamped to [-1, 1]. Mono clips play on both sides.
 // Unknown voice ids are ignored by setters and read as defaults by getters (with a warning).
+//
+// A streamed clip (AudioClip::StreamFile) on a voice's own playback is decoded a piece at a time by
+// Service(), which the engine calls on the main thread once a frame: it keeps about a second of sound
+// decoded ahead of the play position in a ring of its own per voice, decoding outside the mutex and
+// taking it only to hand the new piece over. A position the ring does not hold (a jump, or a device
+// that ran ahead) plays as silence until the next Service() decodes from there.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -79,6 +86,17 @@ public:
 
     // Audio thread: writes frames stereo frames to out (2 * frames floats) and moves every voice on.
     void Mix(float* out, int frames);
+    // Main thread, once a frame: decodes streamed clips ahead of their play positions. Does nothing
+    // until Mix() has run (without a device nothing is heard, so nothing is decoded).
+    void Service();
+    // Frames of streamed sound that Mix() wanted and found not yet decoded, since the mixer began.
+    int64_t StreamUnderruns() const;
+
+    // Frames each streamed voice keeps decoded ahead, and the most one Service() decodes for one voice.
+    static constexpr int64_t STREAM_AHEAD_FRAMES = SAMPLE_RATE;
+    static constexpr int64_t STREAM_RING_FRAMES = STREAM_AHEAD_FRAMES + SAMPLE_RATE / 4;
+    static constexpr int64_t STREAM_PIECE_FRAMES = SAMPLE_RATE / 2;
+
     // Main thread, no device: moves every voice on by seconds of output time without producing sound.
     // Fractions of a frame carry over to the next call.
     void Advance(double seconds);
@@ -91,9 +109,11 @@ private:
         bool active = false;
         uint64_t order = 0;   // start order, to replace the oldest when full
     };
+    struct Stream;
     struct Voice {
         int id = 0;           // 0: free slot
         AudioClipPtr clip;
+        std::shared_ptr<Stream> stream;  // the decoding of a streamed clip
         double position = 0;  // in clip frames
         float volume = 1;
         float pitch = 1;
@@ -116,6 +136,16 @@ private:
     uint64_t nextOrder_ = 1;
     float master_ = 1;
     double advanceCarry_ = 0;  // fraction of a frame left over by Advance
+    bool mixing_ = false;      // Mix() has run: streamed clips are heard
+    int64_t underruns_ = 0;
+    struct Piece {
+        std::shared_ptr<Stream> stream;
+        int64_t from = 0;     // clip frame the piece begins at
+        int64_t wanted = 0;   // frames to decode
+        bool loop = false;
+        bool seek = false;
+    };
+    std::vector<Piece> pieces_;  // Service's work list, kept to avoid allocating each frame
 };
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/backend/sdl/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +22,9 @@ static_assert(AudioMixer::SAMPLE_RATE == kRate && AudioMixer::CHANNELS == kChann
 
 void MixFloat(float* out, int frames) { AudioMixer::Get().Mix(out, frames); }
 bool leaveOpenOnClose = false;
+// The device the callback feeds the mixer for. A device left open at the end of the program keeps
+// calling back after its AudioDevice is gone: the callback then looks at this, never at the object.
+std::atomic<AudioDevice*> feeding{nullptr};
 }  // namespace
 
 void AudioDevice::SetLeaveOpenOnClose(bool leave) { leaveOpenOnClose = leave; }
@@ -33,12 +36,23 @@ bool AudioDevice::TryOpen(std::string* error) {
     }
     subsystem_ = true;
     // No changes allowed: the mixer produces exactly 44.1 kHz stereo and SDL converts for the hardware.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, kChannels, kChunkFrames, nullptr, 0) != 0) {
-        *error = Mix_GetError();
+    SDL_AudioSpec want{}, have{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kChannels;
+    want.samples = kChunkFrames;
+    want.callback = &AudioDevice::Feed;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        *error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
         return false;
     }
+    rate_ = have.freq;
+    format_ = have.format;
+    channels_ = have.channels;
     return true;
 }
 
@@ -57,9 +71,8 @@ bool AudioDevice::Open() {
         Log::Info("[SdlBackend] no audio device (" + firstError + "); running silent");
         return false;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    const int rate = rate_, channels = channels_;
+    const Uint16 format = format_;
     const char* name = SDL_GetCurrentAudioDriver();
     driver_ = name ? name : "unknown";
     if (rate != kRate || channels != kChannels || (format != AUDIO_F32SYS && format != AUDIO_S16SYS)) {
@@ -69,7 +82,10 @@ bool AudioDevice::Open() {
     }
     float_ = format == AUDIO_F32SYS;
     scratch_.assign(static_cast<size_t>(kChunkFrames) * kChannels, 0.f);
-    Mix_HookMusic(&AudioDevice::Feed, this);
+    SDL_LockAudioDevice(device_);
+    feeding = this;
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 0);
     open_ = true;
     std::string line = "[SdlBackend] audio device: " + driver_ + " driver, 44100 Hz stereo " + (float_ ? "float" : "16-bit");
     if (!firstError.empty()) line += " (the first choice failed: " + firstError + ")";
@@ -78,14 +94,20 @@ bool AudioDevice::Open() {
 }
 
 void AudioDevice::Close() {
-    if (open_) Mix_HookMusic(nullptr, nullptr);  // from here on the device never calls Feed
+    if (device_ != 0) {
+        // Waits for a buffer being filled; from here on the device only hears silence.
+        SDL_LockAudioDevice(device_);
+        if (feeding == this) feeding = nullptr;
+        SDL_UnlockAudioDevice(device_);
+    }
     open_ = false;
     if (leaveOpenOnClose) {
         subsystem_ = false;
         return;
     }
     if (subsystem_) {
-        Mix_CloseAudio();
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
     }
@@ -94,6 +116,10 @@ void AudioDevice::Close() {
 // The device's thread: fills the buffer from the software mixer, in the device's sample format.
 void AudioDevice::Feed(void* self, unsigned char* stream, int bytes) {
     auto* dev = static_cast<AudioDevice*>(self);
+    if (feeding.load() != dev) {
+        std::memset(stream, 0, static_cast<size_t>(bytes));
+        return;
+    }
     if (dev->float_) {
         MixFloat(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * kChannels));
         return;
@@ -113,26 +139,13 @@ void AudioDevice::Feed(void* self, unsigned char* stream, int bytes) {
 
 AudioClipPtr AudioDevice::Decode(std::span<const unsigned char> bytes, const std::string& name) const {
     if (!open_ || bytes.empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    // Closed here: SDL_mixer leaves the stream open when it rejects a file early.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
-    SDL_RWclose(rw);
-    if (!chunk) {
-        Log::Error("[SdlBackend] cannot decode the sound '" + name + "': " + Mix_GetError());
-        return nullptr;
-    }
-    // SDL_mixer decodes into the device's format: 44.1 kHz stereo, float or 16-bit.
-    std::vector<float> samples;
-    if (float_) {
-        const auto* f = reinterpret_cast<const float*>(chunk->abuf);
-        samples.assign(f, f + chunk->alen / sizeof(float));
-    } else {
-        const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
-        samples.resize(chunk->alen / sizeof(int16_t));
-        for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(s[i]) / 32768.f;
-    }
-    Mix_FreeChunk(chunk);
-    samples.resize(samples.size() / kChannels * kChannels);
+    // The game's own decoders (they log what they cannot read), in the device's layout: stereo.
+    AudioClipPtr clip = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0 ? AudioClip::LoadOgg(bytes, name)
+                                                                                     : AudioClip::LoadWav(bytes, name);
+    if (!clip || clip->Channels() == kChannels) return clip;
+    const std::vector<float>& mono = clip->Samples();
+    std::vector<float> samples(mono.size() * kChannels);
+    for (size_t i = 0; i < mono.size(); ++i) samples[2 * i] = samples[2 * i + 1] = mono[i];
     return AudioClip::FromSamples(name, std::move(samples), kChannels, kRate);
 }
 

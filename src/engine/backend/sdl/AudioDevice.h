@@ -1,6 +1,6 @@
 #pragma once
-// The sound device, opened through SDL_mixer at 44.1 kHz stereo; the engine's software mixer is fed
-// from SDL_mixer's music hook. Opening never fails the game: without a usable driver it retries with
+// The sound device, opened through SDL at 44.1 kHz stereo; the engine's software mixer fills its
+// buffers from the device's callback. Opening never fails the game: without a usable driver it retries with
 // SDL's dummy driver, and without that it stays closed and the game runs silent.
 #include <span>
 #include <string>
@@ -29,8 +29,8 @@ public:
     const std::string& driver() const { return driver_; }
     bool isFloat() const { return float_; }
 
-    // Decodes a sound file's bytes (OGG Vorbis, WAV, ...) through SDL_mixer into a clip; needs the
-    // device open (SDL_mixer decodes into its format). Null (logged) when it cannot.
+    // Decodes a sound file's bytes (OGG Vorbis or 16-bit PCM WAV) into a stereo clip; needs the device
+    // open. Null (logged) when it cannot.
     AudioClipPtr Decode(std::span<const unsigned char> bytes, const std::string& name) const;
 
 private:
@@ -40,6 +40,9 @@ private:
     bool open_ = false;
     bool subsystem_ = false;
     bool float_ = true;
+    unsigned device_ = 0;  // SDL_AudioDeviceID
+    int rate_ = 0, channels_ = 0;
+    unsigned short format_ = 0;
     std::string driver_;
     std::vector<float> scratch_;  // for 16-bit devices: the mixer writes floats
 };

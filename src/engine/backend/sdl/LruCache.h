@@ -34,6 +34,14 @@ public:
         return order_.front().value;
     }
 
+    // Drops an entry; false when there is none.
+    bool Erase(const Key& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return false;
+        Erase(it);
+        return true;
+    }
+
     void Clear() {
         order_.clear();
         index_.clear();

@@ -38,10 +38,66 @@ SDL_Rect PixelRect(const Rect& r) {
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
+bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool SameVec(const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; }
+
+// Everything of an item that shows in the picture (not who drew it).
+bool SameLook(const DrawItem& a, const DrawItem& b) {
+    if (a.kind != b.kind || a.sprite != b.sprite || !SameColor(a.color, b.color) || a.fill != b.fill ||
+        a.fillAmount != b.fillAmount || a.fillOrigin != b.fillOrigin || a.fillClockwise != b.fillClockwise ||
+        a.grey != b.grey || a.cornerRadius != b.cornerRadius || a.fontSize != b.fontSize || a.align != b.align ||
+        a.wrap != b.wrap || a.lineSpacing != b.lineSpacing || a.font != b.font || a.clip.has_value() != b.clip.has_value())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!SameVec(a.corners[i], b.corners[i])) return false;
+    if (a.clip && (a.clip->x != b.clip->x || a.clip->y != b.clip->y || a.clip->width != b.clip->width ||
+                   a.clip->height != b.clip->height))
+        return false;
+    if (a.runs.size() != b.runs.size()) return false;
+    for (size_t i = 0; i < a.runs.size(); ++i)
+        if (a.runs[i].text != b.runs[i].text || !SameColor(a.runs[i].color, b.runs[i].color) || a.runs[i].bold != b.runs[i].bold)
+            return false;
+    return true;
+}
+
+// A fingerprint of what SameLook compares, to find cheaply what stayed from one frame to the next.
+uint64_t LookHash(const DrawItem& d) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto val = [&mix](auto v) { mix(&v, sizeof v); };
+    val(static_cast<int>(d.kind));
+    val(reinterpret_cast<uintptr_t>(d.sprite.get()));
+    for (const Vec2& c : d.corners) val(c.x), val(c.y);
+    val(d.color.r), val(d.color.g), val(d.color.b), val(d.color.a);
+    val(static_cast<int>(d.fill)), val(d.fillAmount), val(d.fillOrigin), val(d.fillClockwise), val(d.grey);
+    val(d.cornerRadius), val(d.fontSize), val(static_cast<int>(d.align)), val(d.wrap), val(d.lineSpacing);
+    mix(d.font.data(), d.font.size());
+    if (d.clip) val(d.clip->x), val(d.clip->y), val(d.clip->width), val(d.clip->height);
+    for (const TextRun& r : d.runs) {
+        mix(r.text.data(), r.text.size());
+        val(r.color.r), val(r.color.g), val(r.color.b), val(r.color.a), val(r.bold);
+    }
+    return h;
+}
+
+bool SameBox(const Letterbox& a, const Letterbox& b) {
+    return a.windowWidth == b.windowWidth && a.windowHeight == b.windowHeight && a.scale == b.scale &&
+           a.offsetX == b.offsetX && a.offsetY == b.offsetY;
+}
+
+// Fewer leading items than this are drawn rather than kept.
+constexpr size_t kMinKept = 16;
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text)
-    : renderer_(renderer), text_(std::move(text)), sprites_(renderer) {}
+    : renderer_(renderer), text_(std::move(text)), sprites_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void Painter::SetBlend(bool blend) {
     if (blend == blending_) return;
@@ -50,6 +106,100 @@ void Painter::SetBlend(bool blend) {
 }
 
 void Painter::Draw(const DrawList& list, const Letterbox& box) {
+    // The kept picture serves the software renderer's window only (a screenshot draws into a target of
+    // its own; a graphics card draws a whole frame faster than it is kept and may lose its targets).
+    const bool toWindow = software_ && SDL_GetRenderTarget(renderer_) == nullptr;
+    keptUsed_ = 0;
+    if (!toWindow || box.windowWidth <= 0 || box.windowHeight <= 0) {
+        DrawBackground(list, box);
+        DrawItems(list, 0, list.items.size(), box);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // What stayed since the frame before: the leading items that look the same.
+    hashes_.resize(list.items.size());
+    for (size_t i = 0; i < list.items.size(); ++i) hashes_[i] = LookHash(list.items[i]);
+    size_t stayed = 0;
+    while (stayed < hashes_.size() && stayed < lastHashes_.size() && hashes_[stayed] == lastHashes_[stayed]) ++stayed;
+    std::swap(hashes_, lastHashes_);
+
+    size_t kept = KeptPrefix(list, box);
+    // A longer run of items stayed than the picture keeps (or it keeps nothing useful): keep that run.
+    if (stayed >= kMinKept && stayed > kept && Keep(list, stayed, box)) kept = stayed;
+    if (kept == 0) {
+        DrawBackground(list, box);
+        DrawItems(list, 0, list.items.size(), box);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(kept_.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, kept_.get(), nullptr, nullptr);
+    keptUsed_ = kept;
+    canvasClip_ = PixelRect(box.CanvasInWindow());
+    blending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    currentClip_ = canvasClip_;
+    SDL_RenderSetClipRect(renderer_, &currentClip_);
+    DrawItems(list, kept, list.items.size(), box);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+size_t Painter::KeptPrefix(const DrawList& list, const Letterbox& box) const {
+    if (!kept_ || keptItems_.empty() || !SameBox(box, keptBox_) || !SameColor(list.background, keptBackground_) ||
+        keptItems_.size() > list.items.size())
+        return 0;
+    for (size_t i = 0; i < keptItems_.size(); ++i)
+        if (!SameLook(keptItems_[i], list.items[i])) return 0;
+    return keptItems_.size();
+}
+
+bool Painter::Keep(const DrawList& list, size_t count, const Letterbox& box) {
+    // The window's own pixel format, so that every item blends exactly as it would on the window.
+    SDL_RendererInfo info;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0) format = info.texture_formats[0];
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+        Uint32 own = SDL_GetWindowPixelFormat(window);
+        if (own != SDL_PIXELFORMAT_UNKNOWN) format = own;
+    }
+    const size_t extend = KeptPrefix(list, box);  // the picture already shows this many of them
+    if (!kept_ || keptWidth_ != box.windowWidth || keptHeight_ != box.windowHeight || keptFormat_ != format) {
+        kept_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, box.windowWidth, box.windowHeight));
+        keptWidth_ = box.windowWidth;
+        keptHeight_ = box.windowHeight;
+        keptFormat_ = format;
+        keptItems_.clear();
+    }
+    if (!kept_ || SDL_SetRenderTarget(renderer_, kept_.get()) != 0) {
+        kept_.reset();
+        keptItems_.clear();
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return false;
+    }
+    const size_t from = keptItems_.empty() ? 0 : extend;
+    if (from == 0) {
+        keptItems_.clear();
+        DrawBackground(list, box);
+    } else {
+        canvasClip_ = PixelRect(box.CanvasInWindow());
+        blending_ = false;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        currentClip_ = canvasClip_;
+        SDL_RenderSetClipRect(renderer_, &currentClip_);
+    }
+    DrawItems(list, from, count, box);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    keptItems_.insert(keptItems_.end(), list.items.begin() + static_cast<std::ptrdiff_t>(from),
+                      list.items.begin() + static_cast<std::ptrdiff_t>(count));
+    for (DrawItem& item : keptItems_) item.source = nullptr;  // only the look is compared
+    keptBox_ = box;
+    keptBackground_ = list.background;
+    return true;
+}
+
+void Painter::DrawBackground(const DrawList& list, const Letterbox& box) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     blending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -57,6 +207,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
     if (box.windowWidth <= 0 || box.windowHeight <= 0) {
         SDL_RenderClear(renderer_);
+        canvasClip_ = currentClip_ = SDL_Rect{0, 0, 0, 0};
         return;
     }
     // Every pixel is written once: the bars (when the window's shape needs them), then the canvas.
@@ -75,8 +226,11 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     // Nothing drawn may spill into the bars.
     currentClip_ = canvasClip_;
     SDL_RenderSetClipRect(renderer_, &currentClip_);
-    for (const DrawItem& item : list.items) DrawOne(item, box);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::DrawItems(const DrawList& list, size_t from, size_t to, const Letterbox& box) {
+    if (box.windowWidth <= 0 || box.windowHeight <= 0) return;
+    for (size_t i = from; i < to && i < list.items.size(); ++i) DrawOne(list.items[i], box);
 }
 
 bool Painter::ApplyClip(const DrawItem& item, const Letterbox& box) {
@@ -100,6 +254,15 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
     if (!ApplyClip(item, box)) return;
     Vec2 w[4];
     for (int i = 0; i < 4; ++i) w[i] = box.ToWindow(item.corners[i]);
+    if (item.kind == DrawItem::Kind::Quad) {
+        // Wholly outside the clip (with a pixel to spare for rounding): nothing of it can show.
+        float x0 = w[0].x, x1 = w[0].x, y0 = w[0].y, y1 = w[0].y;
+        for (const Vec2& p : w) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        const SDL_Rect& c = currentClip_;
+        if (x1 < static_cast<float>(c.x) - 1 || y1 < static_cast<float>(c.y) - 1 ||
+            x0 > static_cast<float>(c.x + c.w) + 1 || y0 > static_cast<float>(c.y + c.h) + 1)
+            return;
+    }
     SDL_Color color = ToSdl(item.color, item.grey);
 
     if (item.kind == DrawItem::Kind::Text) {
@@ -107,6 +270,21 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
         return;
     }
     const CachedTexture* tex = nullptr;
+    if (item.sprite && software_ && !partial && AxisAligned(w)) {
+        // Drawn before at this size, wholly inside the clip: the stretched copy, without the picture.
+        const SDL_FRect dst = BoundsOf(w);
+        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        const SDL_Rect& c = currentClip_;
+        if (whole.x >= c.x && whole.y >= c.y && whole.x + whole.w <= c.x + c.w && whole.y + whole.h <= c.y + c.h) {
+            if (const CachedTexture* s = sprites_.FindStretched(*item.sprite, Vec2::Distance(w[0], w[3]),
+                                                                Vec2::Distance(w[0], w[1]), item.grey, whole.w, whole.h)) {
+                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                return;
+            }
+        }
+    }
     if (item.sprite) {
         tex = sprites_.Get(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]), item.grey);
         if (!tex) return;
@@ -120,6 +298,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
     // Upright: rectangle fills and copies, the software renderer's fast paths. A linear fill is the
     // part of the rectangle its amount leaves, cut by the clip rectangle.
     SDL_Rect bounds = EdgesOf(BoundsOf(w));
+    SDL_Rect partialClip{};
     if (partial) {
         SDL_Rect part = bounds;
         const float a = Clamp01(item.fillAmount);
@@ -133,11 +312,27 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
         SDL_Rect cut;
         if (!SDL_IntersectRect(&part, &currentClip_, &cut)) return;
         SDL_RenderSetClipRect(renderer_, &cut);
+        partialClip = cut;
     }
     if (tex) {
         SDL_SetTextureColorMod(tex->texture.get(), color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex->texture.get(), color.a);
         SDL_FRect dst = BoundsOf(w);
+        // The software renderer stretches a copy of another size on every draw; a copy of the picture
+        // stretched once the same way, wholly inside the clip, gives the same pixels without that.
+        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        const SDL_Rect& clip = partial ? partialClip : currentClip_;
+        if (software_ && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
+            whole.x >= clip.x && whole.y >= clip.y && whole.x + whole.w <= clip.x + clip.w && whole.y + whole.h <= clip.y + clip.h) {
+            if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
+                                                            item.grey, whole.w, whole.h)) {
+                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                if (partial) SDL_RenderSetClipRect(renderer_, &currentClip_);
+                return;
+            }
+        }
         SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
     } else {
         FillUpright(bounds, radius, color);

@@ -5,9 +5,17 @@
 // Upright items take the software renderer's fast paths (rectangle fills and copies; a rounded
 // rectangle as three bands and four corner discs; a linear fill as a clip); rotated items and radial
 // fills are triangle geometry.
+//
+// Under the software renderer, what stays the same between frames is not drawn again: when the first items of the list are the
+// same as in the frame before, the picture after them (bars and background included) is kept in a
+// texture of the window's size, and the next frames that begin with exactly those items copy it and
+// draw only the rest. The result is the same pixels as drawing everything. Quads that lie wholly
+// outside what they may draw into are skipped.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Render.h"
 #include "engine/backend/sdl/Letterbox.h"
@@ -29,6 +37,8 @@ public:
     void Draw(const DrawList& list, const Letterbox& box);
 
     SpriteCache& sprites() { return sprites_; }
+    // Items the last frame took from the kept picture instead of drawing them.
+    size_t keptItems() const { return keptUsed_; }
     size_t textTextures() const { return textTextures_.size(); }
     size_t textBytes() const { return textTextures_.cost(); }
 
@@ -40,6 +50,22 @@ private:
     void SetBlend(bool blend);
     void DrawTriangles(SDL_Texture* texture);
     bool ApplyClip(const DrawItem& item, const Letterbox& box);
+    void DrawBackground(const DrawList& list, const Letterbox& box);
+    void DrawItems(const DrawList& list, size_t from, size_t to, const Letterbox& box);
+    // How many leading items the kept picture shows for this frame (0: it cannot serve).
+    size_t KeptPrefix(const DrawList& list, const Letterbox& box) const;
+    bool Keep(const DrawList& list, size_t count, const Letterbox& box);
+
+    // The kept picture: the window after the background and the first keptItems_.size() items.
+    TexturePtr kept_;
+    int keptWidth_ = 0, keptHeight_ = 0;
+    Uint32 keptFormat_ = 0;
+    Letterbox keptBox_;
+    Color keptBackground_;
+    std::vector<DrawItem> keptItems_;
+    size_t keptUsed_ = 0;
+    std::vector<uint64_t> lastHashes_;  // of the items of the frame before, to see what stayed
+    std::vector<uint64_t> hashes_;
 
     SDL_Renderer* renderer_;
     std::shared_ptr<TextLayouter> text_;
@@ -48,6 +74,7 @@ private:
     SDL_Rect canvasClip_{};
     SDL_Rect currentClip_{};
     bool blending_ = false;
+    bool software_ = false;  // the software renderer: the kept picture and stretched copies pay there
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<TextRun> scratchRuns_;

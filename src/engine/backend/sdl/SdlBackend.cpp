@@ -156,6 +156,7 @@ SdlBackend::CacheStats SdlBackend::cacheStats() const {
     s.spriteTextures = painter_->sprites().size();
     s.spriteBytes = painter_->sprites().bytes();
     s.layouts = text_ ? text_->cachedLayouts() : 0;
+    s.keptItems = painter_->keptItems();
     return s;
 }
 

@@ -3,7 +3,7 @@
 // the logical 1080 x 1920 canvas, letterboxed with dark bars. Draws DrawLists with an accelerated
 // renderer with vsync, or the software renderer where there is none (SDL's dummy video driver); TTF
 // text measured and drawn with the real fonts; mouse and touch as the pointer; keys; window and app
-// events as the application's notifications; sound through SDL_mixer with a silent fallback.
+// events as the application's notifications; sound through an SDL audio device with a silent fallback.
 #include <memory>
 #include <span>
 #include <string>
@@ -71,7 +71,7 @@ public:
     const std::string& rendererName() const { return rendererName_; }
     bool vsync() const { return vsync_; }
     const std::string& audioDriver() const;
-    // A sound file's bytes (OGG Vorbis, WAV, ...) decoded by SDL_mixer; null (logged) without an open
+    // A sound file's bytes (OGG Vorbis, WAV) decoded into a stereo clip; null (logged) without an open
     // sound device or for an unreadable file.
     AudioClipPtr DecodeSound(std::span<const unsigned char> bytes, const std::string& name) const;
 
@@ -79,6 +79,7 @@ public:
         size_t textTextures = 0, textBytes = 0;
         size_t spriteTextures = 0, spriteBytes = 0;
         size_t layouts = 0;
+        size_t keptItems = 0;  // items the last frame took from the kept picture
     };
     CacheStats cacheStats() const;
 

@@ -52,11 +52,10 @@ int SizeBucket(float pixels) {
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey) {
-    if (failed_.count(sprite.path)) return nullptr;
-    int rasterWidth = 0;
+std::string SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const {
     std::string key = sprite.path;
     key += grey ? "|g|" : "|c|";
+    *rasterWidth = 0;
     if (sprite.isSvg) {
         // Wide enough that neither side is drawn larger than rasterised (the picture keeps its aspect).
         float natW = sprite.size.x > 0 ? sprite.size.x : 1, natH = sprite.size.y > 0 ? sprite.size.y : 1;
@@ -64,18 +63,14 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
         if (!std::isfinite(s)) s = 1;
         // The height follows from the width and the aspect: both sides stay within the raster limit.
         const double widest = std::min<double>(kMaxRasterSide, std::floor(kMaxRasterSide * double(natW) / natH));
-        if (widest < 1) {
-            failed_.insert(sprite.path);
-            Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): its aspect (" +
-                       std::to_string(natW) + " x " + std::to_string(natH) + ") does not fit a " +
-                       std::to_string(kMaxRasterSide) + "-pixel raster");
-            return nullptr;
-        }
-        rasterWidth = static_cast<int>(std::min<double>(SizeBucket(std::min(natW * s, float(kMaxRasterSide))), widest));
-        key += std::to_string(rasterWidth);
+        if (widest < 1) return {};  // no raster of this aspect fits: the caller refuses the picture
+        *rasterWidth = static_cast<int>(std::min<double>(SizeBucket(std::min(natW * s, float(kMaxRasterSide))), widest));
+        key += std::to_string(*rasterWidth);
     }
-    if (CachedTexture* hit = textures_.Find(key)) return hit;
+    return key;
+}
 
+SurfacePtr SpriteCache::Load(const Sprite& sprite, int rasterWidth, bool grey) {
     SurfacePtr surface;
     if (sprite.isSvg) {
         surface = Rasterise(sprite, rasterWidth);
@@ -87,6 +82,23 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
         surface = std::move(argb);
         Greyscale(surface.get());
     }
+    return surface;
+}
+
+const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey) {
+    if (failed_.count(sprite.path)) return nullptr;
+    int rasterWidth = 0;
+    std::string key = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
+    if (key.empty()) {
+        failed_.insert(sprite.path);
+        Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): its aspect (" +
+                   std::to_string(sprite.size.x) + " x " + std::to_string(sprite.size.y) + ") does not fit a " +
+                   std::to_string(kMaxRasterSide) + "-pixel raster");
+        return nullptr;
+    }
+    if (CachedTexture* hit = textures_.Find(key)) return hit;
+
+    SurfacePtr surface = Load(sprite, rasterWidth, grey);
     CachedTexture made = MakeTexture(renderer_, surface.get());
     if (!made.texture) {
         failed_.insert(sprite.path);
@@ -95,6 +107,46 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
     }
     size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
     return &textures_.Insert(key, std::move(made), bytes);
+}
+
+const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w,
+                                            int h) {
+    if (w <= 0 || h <= 0 || failed_.count(sprite.path)) return nullptr;
+    int rasterWidth = 0;
+    const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
+    if (whole.empty()) return Get(sprite, drawnWidth, drawnHeight, grey);  // refused there, with its message
+    const std::string key = StretchedKey(whole, w, h);
+    if (CachedTexture* hit = stretched_.Find(key)) return hit;
+    // The same pixels as the texture holds, in the texture's own format: the renderer stretches into
+    // a surface of that format and blends that, and so does the copy made here.
+    const CachedTexture* picture = Get(sprite, drawnWidth, drawnHeight, grey);
+    Uint32 format = 0;
+    if (!picture || SDL_QueryTexture(picture->texture.get(), &format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_BYTESPERPIXEL(format) != 4)
+        return nullptr;
+    SurfacePtr surface = Load(sprite, rasterWidth, grey);
+    if (!surface) return nullptr;
+    SurfacePtr same(SDL_ConvertSurfaceFormat(surface.get(), format, 0));
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+    if (!same || !out || SDL_SoftStretchLinear(same.get(), nullptr, out.get(), nullptr) != 0) return nullptr;
+    CachedTexture made = MakeTexture(renderer_, out.get());
+    if (!made.texture) return nullptr;
+    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    return &stretched_.Insert(key, std::move(made), bytes);
+}
+
+std::string SpriteCache::StretchedKey(const std::string& key, int w, int h) const {
+    return key + '@' + std::to_string(w) + 'x' + std::to_string(h);
+}
+
+const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey,
+                                                int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    int rasterWidth = 0;
+    const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
+    CachedTexture* hit = stretched_.Find(StretchedKey(whole, w, h));
+    if (hit) textures_.Erase(whole);
+    return hit;
 }
 
 SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width) {

@@ -64,14 +64,27 @@ public:
     // picture cannot be read (logged once per file).
     const CachedTexture* Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey);
 
+    // The picture of `texture` (a texture of this cache, made from `key`) stretched to exactly w x h
+    // pixels the way the software renderer stretches a copy, so that it can be copied without scaling;
+    // null when it cannot be made.
+    const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
+    // A stretched copy made before, or null. A copy drawn again stands for the picture at that size:
+    // the picture's own texture is let go then (made again should it be needed another way).
+    const CachedTexture* FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
+    static constexpr size_t kMaxStretchedBytes = 8u << 20;
+
     size_t size() const { return textures_.size(); }
-    size_t bytes() const { return textures_.cost(); }
+    size_t bytes() const { return textures_.cost() + stretched_.cost(); }
     void Clear() { textures_.Clear(); }
 
 private:
     SurfacePtr Rasterise(const Sprite& sprite, int width);
+    std::string KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const;
+    SurfacePtr Load(const Sprite& sprite, int rasterWidth, bool grey);
     SDL_Renderer* renderer_;
     LruCache<std::string, CachedTexture> textures_{kMaxTextures, kMaxBytes};
+    std::string StretchedKey(const std::string& key, int w, int h) const;
+    LruCache<std::string, CachedTexture> stretched_{kMaxTextures, kMaxStretchedBytes};
     std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
     std::unordered_map<std::string, std::string> svgError_;       // why a file could not be read
     std::unordered_set<std::string> failed_;
