@@ -1,4 +1,6 @@
 // The show operations of every format, the full-screen interval and the app-open rule.
+#include <deque>
+
 #include "ads/AdsManager.h"
 
 #include "engine/Format.h"
@@ -55,6 +57,13 @@ void AdsManager::DestroyBanner() {
     if (IsInitialized() && network && network->IsBannerAdLoaded()) {
         m_showingAdFormat[FormatIndex(AdFormat::BANNER)] = false;
         network->SystemDestroyBanner();
+        // A banner destroyed while its load is on the way never answers: its request ends here, or every
+        // later request of any format would wait behind it for the rest of the run.
+        const int b = FormatIndex(AdFormat::BANNER);
+        if (m_requestedAdFormat[b]) {
+            m_requestedAdFormat[b] = false;
+            if (std::erase(ad_request_queue, AdFormat::BANNER) == 0) AdvanceQueue();
+        }
     }
 }
 

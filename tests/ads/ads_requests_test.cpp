@@ -97,6 +97,22 @@ TEST(AdRequests, AFailedBannerIsAskedForAgainAtTheNextShowBanner) {
     AdsManager::OnBannerFailedToLoad.Unsubscribe(id);
 }
 
+// Leaving a screen while its banner is still loading (the bot and a hurried player both do) must not
+// leave the banner's request open for ever: the next banner and every other format are still asked for.
+TEST(AdRequests, ABannerDestroyedWhileLoadingBlocksNoLaterRequest) {
+    Rig rig;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInitialized() && rig.ads->IsRewardedAdLoaded(); }, 20));
+    rig.ads->ShowBanner(false);
+    // Once the other formats' loads are through, the banner's goes to the network.
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Loads(Services::MobileAdKind::Banner) == 1; }, 10));
+    ASSERT_TRUE(rig.ads->IsRequested(AdFormat::BANNER));
+    rig.ads->DestroyBanner();  // before the load answers
+    EXPECT_FALSE(rig.ads->IsRequested(AdFormat::BANNER));
+    rig.ads->ShowBanner(false);
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.ads->IsBannerShowing(); }, 10));
+    EXPECT_EQ(rig.ads->QueuedRequests(), 0u);
+}
+
 TEST(AdRequests, OfflineOrFailingNetworkLeavesEveryShowDeclining) {
     RigSetup s;
     s.online = false;
