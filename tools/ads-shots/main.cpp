@@ -103,17 +103,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(out);
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    std::string why;
-    engine::SdlBackendOptions options;
-    options.audio = false;
-    options.hidden = true;
-    options.windowWidth = 1080;  // screen points are canvas points
-    options.windowHeight = 1920;
-    auto window = engine::SdlBackend::Create(options, &why);
-    if (!window) {
-        std::fprintf(stderr, "ads-shots: no display (%s); try SDL_VIDEODRIVER=dummy\n", why.c_str());
-        return 1;
-    }
+    auto window = engine::CreateToolWindow("ads-shots", 1080, 1920);  // screen points are canvas points
+    if (!window) return 1;
     engine::EngineConfig config;
     config.inMemoryPrefs = true;
     int failures = 0;
@@ -280,7 +271,7 @@ int main(int argc, char** argv) {
     for (const Rule& rule : rules) {
         std::printf("-- %s\n", rule.name);
         ResetAds();
-        auto window2 = engine::SdlBackend::Create(options, &why);
+        auto window2 = engine::CreateToolWindow("ads-shots", 1080, 1920);
         if (!window2) return 1;
         engine::Engine eng(config);
         eng.SetBackend(std::move(window2));

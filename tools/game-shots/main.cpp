@@ -3,13 +3,13 @@
 //
 //   game-shots [--out DIR] [--seed S] [--language NAME]   (NAME: English, Spanish, French, German)
 //
-// 00-tutorial-<step>-en and 00-tutorial-<step>-es (a fresh install's first match, at each stored step,
-// in English and Spanish), then 01-menu, 02-settings, 03-back-closed-settings, 04-coin-shop, 05-avatar-store, 06-ship-store,
+// 01-menu, 02-settings, 03-back-closed-settings, 04-coin-shop, 05-avatar-store, 06-ship-store,
 // 07-exit-popup (the back key with no popup open), 08-fade, 09-search, 10-placement, 11-match,
-// 12-match-coin-shop, 13-result, and the popups of the remote rules (given here, not fetched): 00-tips
+// 12-match-coin-shop, 13-result, the popups of the remote rules (given here, not fetched): 00-tips
 // (at the session's start), 14-rate-popup (home after a match), 15-review-dialog (rate now; the review
-// service's stand-in), 16-review-stars (four stars tapped). Runs without a display under
-// SDL_VIDEODRIVER=dummy.
+// service's stand-in), 16-review-stars (four stars tapped), and last 00-tutorial-<step>-en and
+// 00-tutorial-<step>-es (a fresh install's first match, at each stored step, in English and Spanish).
+// Runs without a display under SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
 
 #include <cstdio>
@@ -97,15 +97,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(out);
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    std::string why;
-    engine::SdlBackendOptions options;
-    options.audio = false;
-    options.hidden = true;
-    auto window = engine::SdlBackend::Create(options, &why);
-    if (!window) {
-        std::fprintf(stderr, "game-shots: no display (%s); try SDL_VIDEODRIVER=dummy\n", why.c_str());
-        return 1;
-    }
+    auto window = engine::CreateToolWindow("game-shots");
+    if (!window) return 1;
     engine::EngineConfig config;
     config.inMemoryPrefs = true;
     config.seed = seed;
@@ -115,20 +108,6 @@ int main(int argc, char** argv) {
         eng.SetBackend(std::move(window));
         RegisterScenes();
         Walk w{eng, out};
-        // The tutorial match the game opens on while the tutorial runs, at each step it can resume at,
-        // once the step's intro has played.
-        for (auto [language, suffix] : {std::pair{Orvanta::SystemLanguage::English, "en"},
-                                        std::pair{Orvanta::SystemLanguage::Spanish, "es"}}) {
-            for (int step = 0; step < DataAccess::TUTORIAL_STEPS; ++step) {
-                engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, step);
-                engine::SceneManager::LoadSceneNow("Game");
-                if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) loc->SetLanguage(language);
-                w.Seconds(3.f);
-                GameManager* gm = GameManager::Instance();
-                w.Expect(gm && gm->ActiveLayer() == Kelvast_Layer::Game, "the tutorial match");
-                w.Take(("00-tutorial-" + std::to_string(step) + "-" + suffix).c_str());
-            }
-        }
         engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, DataAccess::TUTORIAL_STEPS);  // done: the menu
         engine::SceneManager::LoadSceneNow("Game");
         if (auto* rules = Orvanta::RemoteConfigPopupsManager::Instance()) {
@@ -235,6 +214,21 @@ int main(int argc, char** argv) {
         w.Take("16-review-stars");
         w.Tap(dialog, "Panel/Submit");
         w.Expect(Orvanta::Services::ReviewService::Dialog() == nullptr, "the review dialog closed");
+        // Last, the tutorial match the game opens on while the tutorial runs, at each step it can resume
+        // at, once the step's intro has played (after the walk, so the popups of the rules have had their
+        // session start).
+        for (auto [language, suffix] : {std::pair{Orvanta::SystemLanguage::English, "en"},
+                                        std::pair{Orvanta::SystemLanguage::Spanish, "es"}}) {
+            for (int step = 0; step < DataAccess::TUTORIAL_STEPS; ++step) {
+                engine::Prefs::SetInt(DataAccess::TUTORIAL_PROGRESS, step);
+                engine::SceneManager::LoadSceneNow("Game");
+                if (Orvanta::Localization* loc = Orvanta::Localization::Instance()) loc->SetLanguage(language);
+                w.Seconds(3.f);
+                GameManager* gm = GameManager::Instance();
+                w.Expect(gm && gm->ActiveLayer() == Kelvast_Layer::Game, "the tutorial match");
+                w.Take(("00-tutorial-" + std::to_string(step) + "-" + suffix).c_str());
+            }
+        }
         code = w.failures ? 1 : 0;
     }
     SDL_Quit();

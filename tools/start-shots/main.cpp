@@ -66,17 +66,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "kelvast-start-shots";
     std::filesystem::remove_all(data);
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    std::string why;
-    engine::SdlBackendOptions options;
-    options.audio = false;
-    options.hidden = true;
-    options.windowWidth = 1080;  // screen points are canvas points
-    options.windowHeight = 1920;
-    auto window = engine::SdlBackend::Create(options, &why);
-    if (!window) {
-        std::fprintf(stderr, "start-shots: no display (%s); try SDL_VIDEODRIVER=dummy\n", why.c_str());
-        return 1;
-    }
+    auto window = engine::CreateToolWindow("start-shots", 1080, 1920);  // screen points are canvas points
+    if (!window) return 1;
     int failures = 0;
     {
         engine::EngineConfig config;

@@ -52,15 +52,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(out);
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    std::string why;
-    engine::SdlBackendOptions options;
-    options.audio = false;
-    options.hidden = true;
-    auto window = engine::SdlBackend::Create(options, &why);
-    if (!window) {
-        std::fprintf(stderr, "store-shots: no display (%s); try SDL_VIDEODRIVER=dummy\n", why.c_str());
-        return 1;
-    }
+    auto window = engine::CreateToolWindow("store-shots");
+    if (!window) return 1;
     int code = 0;
     {
         engine::Engine eng(engine::EngineConfig::ForTests(3));

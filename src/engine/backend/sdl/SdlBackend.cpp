@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -304,6 +306,18 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     }
     Log::Info("[SdlBackend] screenshot written: " + path);
     return true;
+}
+
+std::unique_ptr<SdlBackend> CreateToolWindow(const char* program, int width, int height) {
+    SdlBackendOptions options;
+    options.audio = false;
+    options.hidden = true;
+    if (width > 0) options.windowWidth = width;
+    if (height > 0) options.windowHeight = height;
+    std::string why;
+    auto window = SdlBackend::Create(options, &why);
+    if (!window) std::fprintf(stderr, "%s: no display (%s); try SDL_VIDEODRIVER=dummy\n", program, why.c_str());
+    return window;
 }
 
 }  // namespace engine

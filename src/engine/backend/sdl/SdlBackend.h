@@ -48,6 +48,12 @@ struct SdlBackendOptions {
     bool hidden = false;    // do not show the window (tests)
 };
 
+class SdlBackend;
+// The window of a tool that takes screenshots: hidden, silent, at the given size (0: the default). Null,
+// after telling on standard error that `program` needs a display (or SDL_VIDEODRIVER=dummy), when
+// none can be had.
+std::unique_ptr<SdlBackend> CreateToolWindow(const char* program, int width = 0, int height = 0);
+
 class SdlBackend final : public Backend {
 public:
     // Null, with the reason in error, when there is no display (SDL's video cannot start or no window
