@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "audio/AudioClips.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -64,11 +65,6 @@ Text* Label(World& w, const char* name, GameObject* parent, const std::string& t
     t->SetColor(color);
     t->SetRaycastTarget(false);
     return t;
-}
-
-AudioClipPtr LoadClip(const std::string& path) {
-    auto bytes = Resources::LoadBytes(path);
-    return bytes ? AudioClip::LoadWav(*bytes, path) : nullptr;
 }
 
 // Keeps the score and the sounds of the board.
@@ -162,8 +158,8 @@ void BuildDemoScene(World& w) {
     auto* demo = board->AddComponent<DemoBoard>();
     demo->score = Label(w, "Score", root, "Shots 0   Hits 0 / 20", {540, 470}, {1000, 80}, 52);
     demo->speaker = root->AddComponent<AudioSource>();
-    demo->splash = LoadClip("Sounds/missClip");
-    demo->explosion = LoadClip("Sounds/explosionClip0");
+    demo->splash = Orvanta::AudioClips::Load("Sounds/missClip");
+    demo->explosion = Orvanta::AudioClips::Load("Sounds/explosionClip0");
     for (int y = 0; y < BOARD; ++y)
         for (int x = 0; x < BOARD; ++x) BuildSquare(w, board, demo, x, y);
 
