@@ -13,6 +13,7 @@
 // the sequence of views it is shown.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,10 +57,16 @@ public:
         int samples = 2000;       // consistent fleets to draw per decision
         int maxAttempts = 8000;   // draws (accepted or not) per decision, which bounds its time
         int lookahead = 8;        // likeliest squares that get the look one shot further
+        // A last guard on the time of one decision, in milliseconds of a steady clock (0: none). With
+        // it the choice depends on the machine's speed; without it a shooter repeats itself exactly.
+        double deadlineMs = 0;
     };
 
     explicit FairShooter(uint64_t seed, std::vector<int> fleetSizes = StandardFleet());
     FairShooter(uint64_t seed, Settings settings, std::vector<int> fleetSizes = StandardFleet());
+    ~FairShooter();
+    FairShooter(const FairShooter&) = delete;
+    FairShooter& operator=(const FairShooter&) = delete;
 
     // The square to fire at, never one the view shows as shot; none when no square is unknown.
     std::optional<engine::Vec2Int> Choose(const ShooterView& view);
@@ -67,13 +74,19 @@ public:
     // About the last decision (tools and tests).
     int lastSamples() const { return lastSamples_; }
     int lastAttempts() const { return lastAttempts_; }
+    int lastKept() const { return lastKept_; }  // fleets kept from the decision before
 
 private:
+    struct Kept;
     Settings settings_;
     std::vector<int> fleet_;
+    std::unique_ptr<Kept> kept_;
     uint64_t rng_[4];
     int lastSamples_ = 0;
     int lastAttempts_ = 0;
+    int lastKept_ = 0;
+
+    void ClearPool();
 
     uint64_t Next();
     uint64_t Below(uint64_t n);  // uniform in [0, n)

@@ -26,11 +26,11 @@ namespace {
 
 struct Game {
     int shots = 0;
-    double worstMs = 0, totalMs = 0;
-    int decisions = 0;
+    std::vector<float> decisionMs;
 };
 
-double Percentile(const std::vector<int>& sorted, double q) {
+template <class T>
+double Percentile(const std::vector<T>& sorted, double q) {
     if (sorted.empty()) return 0;
     const double pos = q * double(sorted.size() - 1);
     const size_t i = size_t(pos);
@@ -45,6 +45,7 @@ int RunFairStats(int argc, char** argv) {
     uint32_t seed = 1;
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
     bool json = false;
+    double deadlineMs = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](long min, long max, long& out) {
@@ -63,10 +64,13 @@ int RunFairStats(int argc, char** argv) {
         } else if (a == "--threads") {
             if (!value(1, 256, v)) return std::fprintf(stderr, "kelvast-sim: --threads needs 1 to 256\n"), 2;
             threads = unsigned(v);
+        } else if (a == "--deadline") {
+            if (!value(1, 1000, v)) return std::fprintf(stderr, "kelvast-sim: --deadline needs 1 to 1000 ms\n"), 2;
+            deadlineMs = double(v);
         } else if (a == "--json") {
             json = true;
         } else {
-            std::fprintf(stderr, "usage: kelvast-sim --fair-stats N [--seed S] [--threads T] [--json]\n");
+            std::fprintf(stderr, "usage: kelvast-sim --fair-stats N [--seed S] [--threads T] [--deadline MS] [--json]\n");
             return 2;
         }
     }
@@ -96,15 +100,23 @@ int RunFairStats(int argc, char** argv) {
     auto worker = [&] {
         for (size_t g = next++; g < layouts.size(); g = next++) {
             Kelvast::BoardState board = Kelvast::BoardState::FromFleet(layouts[g]);
-            Kelvast::FairShooter shooter(uint64_t(seed) * 1000003u + g);
+            Kelvast::FairShooter::Settings settings;
+            settings.deadlineMs = deadlineMs;
+            Kelvast::FairShooter shooter(uint64_t(seed) * 1000003u + g, settings);
             Game& r = games[g];
             while (!Kelvast::AllSunk(board) && r.shots < 100) {
                 const auto t0 = std::chrono::steady_clock::now();
                 auto target = shooter.Choose(Kelvast::ShooterView::Of(board));
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                r.worstMs = std::max(r.worstMs, ms);
-                r.totalMs += ms;
-                ++r.decisions;
+                r.decisionMs.push_back(float(ms));
+                if (std::getenv("FAIR_DEBUG") && shooter.lastAttempts() >= 8000 && shooter.lastSamples() == shooter.lastKept()) {
+                    const auto v = Kelvast::ShooterView::Of(board);
+                    for (int y = 9; y >= 0; --y) {
+                        for (int x = 0; x < 10; ++x) std::fputc(".~XS"[int(v.At(engine::Vec2Int(x, y)))], stderr);
+                        std::fputc('\n', stderr);
+                    }
+                }
+                if (std::getenv("FAIR_DEBUG") && ms > 2.5) std::fprintf(stderr, "slow %.2f ms shot %d kept %d attempts %d samples %d\n", ms, r.shots, shooter.lastKept(), shooter.lastAttempts(), shooter.lastSamples());
                 if (!target || board.IsRevealed(*target)) {
                     r.shots = 1000;  // a shooter that stalls or repeats itself fails the run
                     break;
@@ -122,20 +134,23 @@ int RunFairStats(int argc, char** argv) {
     const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::vector<int> shots;
-    double worstMs = 0, totalMs = 0, sum = 0;
-    long decisions = 0;
+    std::vector<float> times;
+    double sum = 0, totalMs = 0;
     int failed = 0;
     for (const Game& g : games) {
         shots.push_back(g.shots);
         sum += g.shots;
-        worstMs = std::max(worstMs, g.worstMs);
-        totalMs += g.totalMs;
-        decisions += g.decisions;
+        for (float ms : g.decisionMs) totalMs += ms;
+        times.insert(times.end(), g.decisionMs.begin(), g.decisionMs.end());
         if (g.shots >= 100) ++failed;
     }
     std::sort(shots.begin(), shots.end());
+    std::sort(times.begin(), times.end());
+    const long decisions = long(times.size());
     const double mean = sum / double(shots.size());
     const double meanMs = decisions ? totalMs / double(decisions) : 0;
+    const double p99Ms = Percentile(times, 0.99);
+    const double worstMs = times.empty() ? 0 : times.back();
     if (json) {
         engine::Json j = {{"fleets", fleets},       {"mean", mean},
                           {"median", Percentile(shots, 0.5)},
@@ -143,15 +158,17 @@ int RunFairStats(int argc, char** argv) {
                           {"p90", Percentile(shots, 0.9)},
                           {"best", shots.front()},  {"worst", shots.back()},
                           {"failed", failed},       {"decision_ms_mean", meanMs},
-                          {"decision_ms_worst", worstMs}, {"threads", threads}, {"seconds", wallS}};
+                          {"decision_ms_p99", p99Ms}, {"decision_ms_worst", worstMs},
+                          {"deadline_ms", deadlineMs}, {"threads", threads}, {"seconds", wallS}};
         std::printf("%s\n", j.dump().c_str());
     } else {
         std::printf("fair opponent over %d fleets from the layout procedure (seed %u)\n", fleets, seed);
         std::printf("  shots to sink the fleet: mean %.2f  median %.1f  p10 %.1f  p90 %.1f  best %d  worst %d\n",
                     mean, Percentile(shots, 0.5), Percentile(shots, 0.1), Percentile(shots, 0.9), shots.front(),
                     shots.back());
-        std::printf("  time per decision: mean %.2f ms  worst %.2f ms  (%ld decisions on %u threads, %.1f s)\n",
-                    meanMs, worstMs, decisions, threads, wallS);
+        std::printf("  time per decision: mean %.3f ms  p99 %.3f ms  worst %.3f ms  (%ld decisions on %u threads, %.1f s)\n",
+                    meanMs, p99Ms, worstMs, decisions, threads, wallS);
+        if (deadlineMs > 0) std::printf("  deadline per decision: %.0f ms\n", deadlineMs);
         if (failed) std::printf("  FAILED fleets (stalled or repeated a square): %d\n", failed);
     }
     return failed ? 1 : 0;
