@@ -159,6 +159,8 @@ std::optional<Placement> AsPlacement(Mask cells) {
 struct FairShooter::Kept {
     std::vector<Mask> fleets, ships;
     std::vector<double> weights;
+    std::vector<uint32_t> batches;  // the decision that drew it
+    uint32_t decisions = 0;
     Mask prevWater, prevHits, prevWrecks;
 };
 
@@ -251,7 +253,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
     pool.prevWater = water;
     pool.prevHits = hits;
     pool.prevWrecks = wrecks;
-    if (!refines) ClearPool();
+    if (!refines || !settings_.keepFleets) ClearPool();
     {
         size_t kept = 0;
         const Mask occupied = hits | wrecks;
@@ -267,12 +269,14 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
             if (kept != n) {
                 pool.fleets[kept] = all;
                 pool.weights[kept] = pool.weights[n];
+                pool.batches[kept] = pool.batches[n];
                 std::copy(cells, cells + shipCount, &pool.ships[kept * shipCount]);
             }
             ++kept;
         }
         pool.fleets.resize(kept);
         pool.weights.resize(kept);
+        pool.batches.resize(kept);
         pool.ships.resize(kept * shipCount);
         lastKept_ = int(kept);
     }
@@ -451,6 +455,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         if (dead || covered != allGroups) continue;
         pool.fleets.push_back(all);
         pool.weights.push_back(weight);
+        pool.batches.push_back(pool.decisions);
         pool.ships.insert(pool.ships.end(), drawn.begin(), drawn.end());
     }
     lastSamples_ = int(pool.weights.size());
@@ -464,10 +469,27 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         return BoardState::Coord(pick.Nth(int(Below(uint64_t(pick.Count())))));
     }
 
+    ++pool.decisions;
+    // Fleets drawn for different decisions came by different odds: each decision's draws are weighed
+    // among themselves, and the decisions against each other by how many fleets' worth they hold.
+    std::vector<double> w8 = pool.weights;
+    if (settings_.balanceBatches && !w8.empty()) {
+        const auto [lo, hi] = std::minmax_element(pool.batches.begin(), pool.batches.end());
+        const uint32_t first = *lo;
+        std::vector<double> sum(*hi - first + 1), squares(*hi - first + 1);
+        for (size_t n = 0; n < w8.size(); ++n) {
+            sum[pool.batches[n] - first] += w8[n];
+            squares[pool.batches[n] - first] += w8[n] * w8[n];
+        }
+        for (size_t n = 0; n < w8.size(); ++n) {
+            const size_t b = pool.batches[n] - first;
+            w8[n] *= sum[b] / squares[b];  // (sum^2 / squares) / sum
+        }
+    }
     std::array<double, 100> chance{};
     double total = 0;
     for (size_t n = 0; n < pool.weights.size(); ++n) {
-        const double w = pool.weights[n];
+        const double w = w8[n];
         total += w;
         (pool.fleets[n] & unknown).ForEach([&](int i) { chance[size_t(i)] += w; });
     }
@@ -487,7 +509,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         double hitWeight = 0;
         for (size_t n = 0; n < pool.weights.size(); ++n) {
             if (!pool.fleets[n].Test(c)) continue;
-            const double w = pool.weights[n];
+            const double w = w8[n];
             hitWeight += w;
             (pool.fleets[n] & unknown).ForEach([&](int i) { afterHit[size_t(i)] += w; });
         }
@@ -509,6 +531,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
 void FairShooter::ClearPool() {
     kept_->fleets.clear();
     kept_->weights.clear();
+    kept_->batches.clear();
     kept_->ships.clear();
 }
 

@@ -60,6 +60,8 @@ public:
         // A last guard on the time of one decision, in milliseconds of a steady clock (0: none). With
         // it the choice depends on the machine's speed; without it a shooter repeats itself exactly.
         double deadlineMs = 0;
+        bool keepFleets = true;
+        bool balanceBatches = true;
     };
 
     explicit FairShooter(uint64_t seed, std::vector<int> fleetSizes = StandardFleet());

@@ -102,6 +102,8 @@ int RunFairStats(int argc, char** argv) {
             Kelvast::BoardState board = Kelvast::BoardState::FromFleet(layouts[g]);
             Kelvast::FairShooter::Settings settings;
             settings.deadlineMs = deadlineMs;
+            if (std::getenv("FAIR_NOKEEP")) settings.keepFleets = false;
+            if (std::getenv("FAIR_RAW")) settings.balanceBatches = false;
             Kelvast::FairShooter shooter(uint64_t(seed) * 1000003u + g, settings);
             Game& r = games[g];
             while (!Kelvast::AllSunk(board) && r.shots < 100) {
