@@ -229,6 +229,7 @@ double FairShooter::Unit() { return double(Next() >> 11) * 0x1.0p-53; }
 
 std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
     lastSamples_ = lastAttempts_ = lastKept_ = 0;
+    lastChance_.fill(0);
     Mask water, hits, wrecks;
     for (int i = 0; i < 100; ++i) {
         switch (view.At(i)) {
@@ -306,13 +307,17 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
     };
     std::array<int, 100> groupAt;
     int groups = 0;
-    for (Mask rest = hits; rest.Any() && groups < 32; ++groups) {
+    for (Mask rest = hits; rest.Any(); ++groups) {
+        if (groups == 32) {  // far more than any fleet could hold
+            consistent = false;
+            break;
+        }
         Mask g = Component(rest, rest.Nth(0));
         rest = rest.Without(g);
         g.ForEach([&](int i) { groupAt[size_t(i)] = groups; });
     }
     std::array<std::vector<Cover>, 5> coversOfSize;
-    if (hits.Any()) {
+    if (consistent && hits.Any()) {
         for (int s = 1; s <= 4; ++s)
             for (int dir = 0; dir < (s == 1 ? 1 : 2); ++dir)
                 for (int i = 0; i < 100; ++i) {
@@ -325,9 +330,9 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
                     coversOfSize[size_t(s)].push_back({held, p.cells, p.halo});
                 }
     }
-    if (size_t(groups) > shipCount || groups >= 32) consistent = false;  // more ships hit than afloat
     // Ships that hold no hit keep clear of hits, wrecks and water, and of the squares next to them.
     const Mask openWater = BOARD.Without(banned | Dilate(hits));
+    const bool nothingShown = !shown.Any();
     const uint32_t allGroups = groups >= 32 ? ~0u : (1u << groups) - 1u;
     // The groups that ships of each size can hold, and how many ships of each size come from each
     // ship on in fleet order (itself included).
@@ -361,9 +366,6 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         bool dead = false;
         for (size_t ship = 0; ship < shipCount; ++ship) {
             const int s = fleet_[ship];
-            const Mask free = BOARD.Without(blocked);
-            // The layout's own odds: every legal place of this ship is equally likely.
-            const int legal = OriginsAlongX(free, s).Count() + (s > 1 ? OriginsAlongY(free, s).Count() : 0);
             const auto& sunk = sunkOfSize[size_t(s)];
             const int sunkLeft = int(sunk.size()) - std::popcount(sunkUsed[size_t(s)]);
             const int shipsLeft = left[size_t(s)]--;
@@ -372,6 +374,11 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
             const Mask alongX = OriginsAlongX(open, s);
             const Mask alongY = s > 1 ? OriginsAlongY(open, s) : Mask{};
             const int openCount = alongX.Count() + alongY.Count();
+            // The layout's own odds: every legal place of this ship is equally likely (on a board that
+            // shows nothing yet, the legal places are the open ones).
+            const Mask free = BOARD.Without(blocked);
+            const int legal = nothingShown ? openCount
+                                           : OriginsAlongX(free, s).Count() + (s > 1 ? OriginsAlongY(free, s).Count() : 0);
             coverChoices.clear();
             const auto& covers = coversOfSize[size_t(s)];
             for (size_t c = 0; c < covers.size(); ++c)
@@ -473,7 +480,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
     // Fleets drawn for different decisions came by different odds: each decision's draws are weighed
     // among themselves, and the decisions against each other by how many fleets' worth they hold.
     std::vector<double> w8 = pool.weights;
-    if (settings_.balanceBatches && !w8.empty()) {
+    if (!w8.empty()) {
         const auto [lo, hi] = std::minmax_element(pool.batches.begin(), pool.batches.end());
         const uint32_t first = *lo;
         std::vector<double> sum(*hi - first + 1), squares(*hi - first + 1);
@@ -493,6 +500,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         total += w;
         (pool.fleets[n] & unknown).ForEach([&](int i) { chance[size_t(i)] += w; });
     }
+    for (int i = 0; i < 100; ++i) lastChance_[size_t(i)] = chance[size_t(i)] / total;
     std::vector<int> order;
     unknown.ForEach([&](int i) { order.push_back(i); });
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return chance[size_t(a)] > chance[size_t(b)]; });

@@ -1,6 +1,8 @@
 // kelvast-sim --fair-stats N: the fair opponent against N random fleets from the game's own layout
 // procedure, shots only (no frames, no turns): how many shots it needs to sink the whole fleet and how
-// long one decision takes.
+// long one decision takes (mean, 99th percentile, worst). --deadline MS puts the shooter's guard on its
+// drawing time (off by default, so that a run repeats itself); --fresh draws every decision's fleets
+// afresh instead of keeping those that still agree with the board.
 #include "FairStats.h"
 
 #include <algorithm>
@@ -46,6 +48,7 @@ int RunFairStats(int argc, char** argv) {
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
     bool json = false;
     double deadlineMs = 0;
+    bool fresh = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](long min, long max, long& out) {
@@ -67,10 +70,12 @@ int RunFairStats(int argc, char** argv) {
         } else if (a == "--deadline") {
             if (!value(1, 1000, v)) return std::fprintf(stderr, "kelvast-sim: --deadline needs 1 to 1000 ms\n"), 2;
             deadlineMs = double(v);
+        } else if (a == "--fresh") {
+            fresh = true;
         } else if (a == "--json") {
             json = true;
         } else {
-            std::fprintf(stderr, "usage: kelvast-sim --fair-stats N [--seed S] [--threads T] [--deadline MS] [--json]\n");
+            std::fprintf(stderr, "usage: kelvast-sim --fair-stats N [--seed S] [--threads T] [--deadline MS] [--fresh] [--json]\n");
             return 2;
         }
     }
@@ -102,8 +107,7 @@ int RunFairStats(int argc, char** argv) {
             Kelvast::BoardState board = Kelvast::BoardState::FromFleet(layouts[g]);
             Kelvast::FairShooter::Settings settings;
             settings.deadlineMs = deadlineMs;
-            if (std::getenv("FAIR_NOKEEP")) settings.keepFleets = false;
-            if (std::getenv("FAIR_RAW")) settings.balanceBatches = false;
+            settings.keepFleets = !fresh;
             Kelvast::FairShooter shooter(uint64_t(seed) * 1000003u + g, settings);
             Game& r = games[g];
             while (!Kelvast::AllSunk(board) && r.shots < 100) {
@@ -111,14 +115,6 @@ int RunFairStats(int argc, char** argv) {
                 auto target = shooter.Choose(Kelvast::ShooterView::Of(board));
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
                 r.decisionMs.push_back(float(ms));
-                if (std::getenv("FAIR_DEBUG") && shooter.lastAttempts() >= 8000 && shooter.lastSamples() == shooter.lastKept()) {
-                    const auto v = Kelvast::ShooterView::Of(board);
-                    for (int y = 9; y >= 0; --y) {
-                        for (int x = 0; x < 10; ++x) std::fputc(".~XS"[int(v.At(engine::Vec2Int(x, y)))], stderr);
-                        std::fputc('\n', stderr);
-                    }
-                }
-                if (std::getenv("FAIR_DEBUG") && ms > 2.5) std::fprintf(stderr, "slow %.2f ms shot %d kept %d attempts %d samples %d\n", ms, r.shots, shooter.lastKept(), shooter.lastAttempts(), shooter.lastSamples());
                 if (!target || board.IsRevealed(*target)) {
                     r.shots = 1000;  // a shooter that stalls or repeats itself fails the run
                     break;
@@ -161,7 +157,7 @@ int RunFairStats(int argc, char** argv) {
                           {"best", shots.front()},  {"worst", shots.back()},
                           {"failed", failed},       {"decision_ms_mean", meanMs},
                           {"decision_ms_p99", p99Ms}, {"decision_ms_worst", worstMs},
-                          {"deadline_ms", deadlineMs}, {"threads", threads}, {"seconds", wallS}};
+                          {"deadline_ms", deadlineMs}, {"fresh", fresh}, {"threads", threads}, {"seconds", wallS}};
         std::printf("%s\n", j.dump().c_str());
     } else {
         std::printf("fair opponent over %d fleets from the layout procedure (seed %u)\n", fleets, seed);
@@ -170,7 +166,8 @@ int RunFairStats(int argc, char** argv) {
                     shots.back());
         std::printf("  time per decision: mean %.3f ms  p99 %.3f ms  worst %.3f ms  (%ld decisions on %u threads, %.1f s)\n",
                     meanMs, p99Ms, worstMs, decisions, threads, wallS);
-        if (deadlineMs > 0) std::printf("  deadline per decision: %.0f ms\n", deadlineMs);
+        if (deadlineMs > 0) std::printf("  drawing stops after %.0f ms per decision\n", deadlineMs);
+        if (fresh) std::printf("  every decision drew all its fleets afresh\n");
         if (failed) std::printf("  FAILED fleets (stalled or repeated a square): %d\n", failed);
     }
     return failed ? 1 : 0;
