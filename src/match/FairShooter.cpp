@@ -247,8 +247,8 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
     Kept& pool = *kept_;
 
     // The fleets kept from the last decision stand for this one too when the board has only shown more
-    // since (a square once shown stays as it was, or a hit becomes part of a wreck); they are drawn by
-    // the same odds, so each keeps its weight, and only those that the new squares contradict go.
+    // since (a square once shown stays as it was, or a hit becomes part of a wreck): each keeps its
+    // weight, and only those that the new squares contradict go.
     const bool refines = !(pool.prevWater.Without(water).Any() || pool.prevHits.Without(hits | wrecks).Any() ||
                            pool.prevWrecks.Without(wrecks).Any());
     pool.prevWater = water;
@@ -260,7 +260,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         const Mask occupied = hits | wrecks;
         for (size_t n = 0; n < pool.weights.size(); ++n) {
             const Mask all = pool.fleets[n];
-            const Mask* cells = &pool.ships[n * shipCount];
+            const Mask* cells = pool.ships.data() + n * shipCount;
             bool ok = !(all & water).Any() && !occupied.Without(all).Any();
             for (size_t i = 0; ok && i < shipCount; ++i) {
                 // A ship wholly shown has sunk and lies exactly on a wreck; one that is not holds none.
@@ -271,7 +271,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
                 pool.fleets[kept] = all;
                 pool.weights[kept] = pool.weights[n];
                 pool.batches[kept] = pool.batches[n];
-                std::copy(cells, cells + shipCount, &pool.ships[kept * shipCount]);
+                std::copy(cells, cells + shipCount, pool.ships.data() + kept * shipCount);
             }
             ++kept;
         }
@@ -459,7 +459,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
                 }
             }
         }
-        if (dead || covered != allGroups) continue;
+        if (dead || covered != allGroups || !(weight > 0) || !std::isfinite(weight)) continue;
         pool.fleets.push_back(all);
         pool.weights.push_back(weight);
         pool.batches.push_back(pool.decisions);
@@ -478,25 +478,26 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
 
     ++pool.decisions;
     // Fleets drawn for different decisions came by different odds: each decision's draws are weighed
-    // among themselves, and the decisions against each other by how many fleets' worth they hold.
-    std::vector<double> w8 = pool.weights;
-    if (!w8.empty()) {
+    // among themselves, and the decisions against each other by how many fleets' worth they hold (the
+    // effective count, sum^2 / sum of squares of their weights).
+    std::vector<double> balanced = pool.weights;
+    {
         const auto [lo, hi] = std::minmax_element(pool.batches.begin(), pool.batches.end());
         const uint32_t first = *lo;
         std::vector<double> sum(*hi - first + 1), squares(*hi - first + 1);
-        for (size_t n = 0; n < w8.size(); ++n) {
-            sum[pool.batches[n] - first] += w8[n];
-            squares[pool.batches[n] - first] += w8[n] * w8[n];
+        for (size_t n = 0; n < balanced.size(); ++n) {
+            sum[pool.batches[n] - first] += balanced[n];
+            squares[pool.batches[n] - first] += balanced[n] * balanced[n];
         }
-        for (size_t n = 0; n < w8.size(); ++n) {
+        for (size_t n = 0; n < balanced.size(); ++n) {
             const size_t b = pool.batches[n] - first;
-            w8[n] *= sum[b] / squares[b];  // (sum^2 / squares) / sum
+            balanced[n] *= sum[b] / squares[b];  // (sum^2 / squares) / sum
         }
     }
     std::array<double, 100> chance{};
     double total = 0;
     for (size_t n = 0; n < pool.weights.size(); ++n) {
-        const double w = w8[n];
+        const double w = balanced[n];
         total += w;
         (pool.fleets[n] & unknown).ForEach([&](int i) { chance[size_t(i)] += w; });
     }
@@ -517,7 +518,7 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         double hitWeight = 0;
         for (size_t n = 0; n < pool.weights.size(); ++n) {
             if (!pool.fleets[n].Test(c)) continue;
-            const double w = w8[n];
+            const double w = balanced[n];
             hitWeight += w;
             (pool.fleets[n] & unknown).ForEach([&](int i) { afterHit[size_t(i)] += w; });
         }

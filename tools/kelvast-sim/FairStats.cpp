@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +29,17 @@ namespace {
 
 struct Game {
     int shots = 0;
-    std::vector<float> decisionMs;
+    std::vector<float> decisionMs;  // by the wall clock
+    std::vector<float> decisionCpuMs;  // by the thread's own CPU clock: what the decision itself cost
 };
+
+// The calling thread's CPU time in milliseconds: unlike the wall clock it does not count the time the
+// thread waits while others run on a busy machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 template <class T>
 double Percentile(const std::vector<T>& sorted, double q) {
@@ -111,10 +121,12 @@ int RunFairStats(int argc, char** argv) {
             Kelvast::FairShooter shooter(uint64_t(seed) * 1000003u + g, settings);
             Game& r = games[g];
             while (!Kelvast::AllSunk(board) && r.shots < 100) {
+                const double cpu0 = ThreadCpuMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 auto target = shooter.Choose(Kelvast::ShooterView::Of(board));
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
                 r.decisionMs.push_back(float(ms));
+                r.decisionCpuMs.push_back(float(ThreadCpuMs() - cpu0));
                 if (!target || board.IsRevealed(*target)) {
                     r.shots = 1000;  // a shooter that stalls or repeats itself fails the run
                     break;
@@ -132,23 +144,29 @@ int RunFairStats(int argc, char** argv) {
     const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::vector<int> shots;
-    std::vector<float> times;
-    double sum = 0, totalMs = 0;
+    std::vector<float> times, cpuTimes;
+    double sum = 0, totalMs = 0, totalCpuMs = 0;
     int failed = 0;
     for (const Game& g : games) {
         shots.push_back(g.shots);
         sum += g.shots;
         for (float ms : g.decisionMs) totalMs += ms;
+        for (float ms : g.decisionCpuMs) totalCpuMs += ms;
         times.insert(times.end(), g.decisionMs.begin(), g.decisionMs.end());
+        cpuTimes.insert(cpuTimes.end(), g.decisionCpuMs.begin(), g.decisionCpuMs.end());
         if (g.shots >= 100) ++failed;
     }
     std::sort(shots.begin(), shots.end());
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     const long decisions = long(times.size());
     const double mean = sum / double(shots.size());
     const double meanMs = decisions ? totalMs / double(decisions) : 0;
     const double p99Ms = Percentile(times, 0.99);
     const double worstMs = times.empty() ? 0 : times.back();
+    const double meanCpuMs = decisions ? totalCpuMs / double(decisions) : 0;
+    const double p99CpuMs = Percentile(cpuTimes, 0.99);
+    const double worstCpuMs = cpuTimes.empty() ? 0 : cpuTimes.back();
     if (json) {
         engine::Json j = {{"fleets", fleets},       {"mean", mean},
                           {"median", Percentile(shots, 0.5)},
@@ -157,6 +175,8 @@ int RunFairStats(int argc, char** argv) {
                           {"best", shots.front()},  {"worst", shots.back()},
                           {"failed", failed},       {"decision_ms_mean", meanMs},
                           {"decision_ms_p99", p99Ms}, {"decision_ms_worst", worstMs},
+                          {"decision_cpu_ms_mean", meanCpuMs}, {"decision_cpu_ms_p99", p99CpuMs},
+                          {"decision_cpu_ms_worst", worstCpuMs},
                           {"deadline_ms", deadlineMs}, {"fresh", fresh}, {"threads", threads}, {"seconds", wallS}};
         std::printf("%s\n", j.dump().c_str());
     } else {
@@ -166,6 +186,8 @@ int RunFairStats(int argc, char** argv) {
                     shots.back());
         std::printf("  time per decision: mean %.3f ms  p99 %.3f ms  worst %.3f ms  (%ld decisions on %u threads, %.1f s)\n",
                     meanMs, p99Ms, worstMs, decisions, threads, wallS);
+        std::printf("  its thread's CPU time: mean %.3f ms  p99 %.3f ms  worst %.3f ms  (without the waits of a busy machine)\n",
+                    meanCpuMs, p99CpuMs, worstCpuMs);
         if (deadlineMs > 0) std::printf("  drawing stops after %.0f ms per decision\n", deadlineMs);
         if (fresh) std::printf("  every decision drew all its fleets afresh\n");
         if (failed) std::printf("  FAILED fleets (stalled or repeated a square): %d\n", failed);
