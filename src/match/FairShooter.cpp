@@ -356,6 +356,8 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
     coverChoices.reserve(64);
     std::vector<Mask> drawn(shipCount);
     for (int attempt = 0; attempt < attemptsCap && int(pool.weights.size()) < settings_.samples; ++attempt) {
+        // With enough fleets in hand, a decision only tops the pool up for a while; the next goes on.
+        if (attempt >= settings_.topUpAttempts && int(pool.weights.size()) >= settings_.enoughSamples) break;
         if (timed && (attempt & 31) == 31 && Clock::now() >= deadline) break;
         ++lastAttempts_;
         Mask blocked, all;
