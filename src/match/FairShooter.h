@@ -59,7 +59,7 @@ public:
 
     struct Settings {
         int samples = 2000;       // consistent fleets each decision stands on
-        int maxAttempts = 8000;   // new draws (accepted or not) per decision, which bounds its time
+        int maxAttempts = 4000;   // new draws (accepted or not) per decision, which bounds its time
         int enoughSamples = 1200; // with this many fleets in hand a decision stops drawing ...
         int topUpAttempts = 1500; // ... after this many draws
         int lookahead = 8;        // likeliest squares that get the look one shot further
