@@ -24,8 +24,11 @@ void AIPlayer::Initialize(ShipDataList shipsData, const UserInfo& user) {
     Player::Initialize(std::move(shipsData), user);
     fair_.reset();
     // The tutorial keeps its scripted opponent.
-    if (FairOpponent::IsOn() && !DataAccess::IsInTutorial())
-        fair_ = std::make_unique<FairShooter>(engine::Random::NextUInt());
+    if (FairOpponent::IsOn() && !DataAccess::IsInTutorial()) {
+        FairShooter::Settings settings;
+        settings.deadlineMs = _fairDrawDeadlineMs;
+        fair_ = std::make_unique<FairShooter>(engine::Random::NextUInt(), settings);
+    }
 }
 
 void AIPlayer::StartTurn() {

@@ -21,6 +21,9 @@ public:
     // the computer thinks.
     float _minThinkingTime = 0.6f;
     float _maxThinkingTime = 1.6f;
+    // The fair opponent's guard on the time it spends drawing fleets for one decision, in milliseconds
+    // of a steady clock (0: none, so that a seeded match repeats itself exactly on any machine).
+    double _fairDrawDeadlineMs = 5;
 
     engine::RoutineHandle _AIBrainCorrutine;
     AIMatchBehaviour _AIMatchBehaviour = AIMatchBehaviour::PassiveRandom;

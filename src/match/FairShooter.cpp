@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 
 #include "engine/Prefs.h"
@@ -151,12 +152,17 @@ std::optional<Placement> AsPlacement(Mask cells) {
     return std::nullopt;
 }
 
-struct Sample {
-    Mask ships;  // the cells of every ship not yet sunk
-    double weight;
-};
-
 }  // namespace
+
+// The consistent fleets of the last decision: for each, the cells of all its ships together, each
+// ship's cells in fleet order, and its weight; and what the board showed then.
+struct FairShooter::Kept {
+    std::vector<Mask> fleets, ships;
+    std::vector<double> weights;
+    std::vector<uint32_t> batches;  // the decision that drew it
+    uint32_t decisions = 0;
+    Mask prevWater, prevHits, prevWrecks;
+};
 
 // ---- the view -------------------------------------------------------------------------------------
 
@@ -190,7 +196,7 @@ FairShooter::FairShooter(uint64_t seed, std::vector<int> fleetSizes)
     : FairShooter(seed, Settings{}, std::move(fleetSizes)) {}
 
 FairShooter::FairShooter(uint64_t seed, Settings settings, std::vector<int> fleetSizes)
-    : settings_(settings), fleet_(std::move(fleetSizes)) {
+    : settings_(settings), fleet_(std::move(fleetSizes)), kept_(std::make_unique<Kept>()) {
     std::erase_if(fleet_, [](int s) { return s < 1 || s > 4; });
     // splitmix64 spreads the seed over the generator's state.
     uint64_t z = seed;
@@ -202,6 +208,8 @@ FairShooter::FairShooter(uint64_t seed, Settings settings, std::vector<int> flee
         word = t ^ (t >> 31);
     }
 }
+
+FairShooter::~FairShooter() = default;
 
 uint64_t FairShooter::Next() {  // xoshiro256**
     const uint64_t result = std::rotl(rng_[1] * 5, 7) * 9;
@@ -220,7 +228,8 @@ uint64_t FairShooter::Below(uint64_t n) { return n <= 1 ? 0 : static_cast<uint64
 double FairShooter::Unit() { return double(Next() >> 11) * 0x1.0p-53; }
 
 std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
-    lastSamples_ = lastAttempts_ = 0;
+    lastSamples_ = lastAttempts_ = lastKept_ = 0;
+    lastChance_.fill(0);
     Mask water, hits, wrecks;
     for (int i = 0; i < 100; ++i) {
         switch (view.At(i)) {
@@ -230,9 +239,48 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
             case SeenSquare::Unknown: break;
         }
     }
-    const Mask unknown = BOARD.Without(water | hits | wrecks);
+    const Mask shown = water | hits | wrecks;
+    const Mask unknown = BOARD.Without(shown);
     if (!unknown.Any()) return std::nullopt;
     const auto& table = Placements();
+    const size_t shipCount = fleet_.size();
+    Kept& pool = *kept_;
+
+    // The fleets kept from the last decision stand for this one too when the board has only shown more
+    // since (a square once shown stays as it was, or a hit becomes part of a wreck): each keeps its
+    // weight, and only those that the new squares contradict go.
+    const bool refines = !(pool.prevWater.Without(water).Any() || pool.prevHits.Without(hits | wrecks).Any() ||
+                           pool.prevWrecks.Without(wrecks).Any());
+    pool.prevWater = water;
+    pool.prevHits = hits;
+    pool.prevWrecks = wrecks;
+    if (!refines || !settings_.keepFleets) ClearPool();
+    {
+        size_t kept = 0;
+        const Mask occupied = hits | wrecks;
+        for (size_t n = 0; n < pool.weights.size(); ++n) {
+            const Mask all = pool.fleets[n];
+            const Mask* cells = pool.ships.data() + n * shipCount;
+            bool ok = !(all & water).Any() && !occupied.Without(all).Any();
+            for (size_t i = 0; ok && i < shipCount; ++i) {
+                // A ship wholly shown has sunk and lies exactly on a wreck; one that is not holds none.
+                ok = cells[i].Without(shown).Any() ? !(cells[i] & wrecks).Any() : !cells[i].Without(wrecks).Any();
+            }
+            if (!ok) continue;
+            if (kept != n) {
+                pool.fleets[kept] = all;
+                pool.weights[kept] = pool.weights[n];
+                pool.batches[kept] = pool.batches[n];
+                std::copy(cells, cells + shipCount, pool.ships.data() + kept * shipCount);
+            }
+            ++kept;
+        }
+        pool.fleets.resize(kept);
+        pool.weights.resize(kept);
+        pool.batches.resize(kept);
+        pool.ships.resize(kept * shipCount);
+        lastKept_ = int(kept);
+    }
 
     // Sunk ships are known exactly: each 8-connected group of wreck cells is one ship.
     std::array<std::vector<Mask>, 5> sunkOfSize;
@@ -248,49 +296,78 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
     for (int s = 1; s <= 4; ++s)
         if (int(sunkOfSize[size_t(s)].size()) > shipsOfSize[size_t(s)]) consistent = false;
 
-    // Each 8-connected group of hits belongs to one ship still afloat, which holds the whole group,
-    // holds no hit beyond it within its ring (ships never touch) and is not all hits (else it would
-    // have sunk).
+    // Each 8-connected group of hits lies wholly in one ship still afloat (ships never touch); a ship
+    // may hold more than one group when unknown squares part them. A ship on hits holds every hit within
+    // its ring, and is not all hits (else it would have sunk).
     const Mask nearWreck = Dilate(wrecks);
     const Mask banned = water | nearWreck;
     struct Cover {
-        int group;
+        uint32_t groups;  // bit g: hit group g lies in it
         Mask cells, halo;
     };
-    std::array<std::vector<Cover>, 5> coversOfSize;
+    std::array<int, 100> groupAt;
     int groups = 0;
     for (Mask rest = hits; rest.Any(); ++groups) {
+        if (groups == 32) {  // far more than any fleet could hold
+            consistent = false;
+            break;
+        }
         Mask g = Component(rest, rest.Nth(0));
         rest = rest.Without(g);
-        for (int s = std::max(1, g.Count()); s <= 4; ++s)
+        g.ForEach([&](int i) { groupAt[size_t(i)] = groups; });
+    }
+    std::array<std::vector<Cover>, 5> coversOfSize;
+    if (consistent && hits.Any()) {
+        for (int s = 1; s <= 4; ++s)
             for (int dir = 0; dir < (s == 1 ? 1 : 2); ++dir)
                 for (int i = 0; i < 100; ++i) {
                     const Placement& p = table.at[s][dir][i];
-                    if (!p.cells.Any() || (p.cells & g) != g || (p.cells & banned).Any()) continue;
+                    const Mask onHits = p.cells & hits;
+                    if (!onHits.Any() || (p.cells & banned).Any()) continue;
                     if ((p.halo & hits).Without(p.cells).Any() || !p.cells.Without(hits).Any()) continue;
-                    coversOfSize[size_t(s)].push_back({groups, p.cells, p.halo});
+                    uint32_t held = 0;
+                    onHits.ForEach([&](int h) { held |= 1u << groupAt[size_t(h)]; });
+                    coversOfSize[size_t(s)].push_back({held, p.cells, p.halo});
                 }
     }
     // Ships that hold no hit keep clear of hits, wrecks and water, and of the squares next to them.
     const Mask openWater = BOARD.Without(banned | Dilate(hits));
+    const bool nothingShown = !shown.Any();
+    const uint32_t allGroups = groups >= 32 ? ~0u : (1u << groups) - 1u;
+    // The groups that ships of each size can hold, and how many ships of each size come from each
+    // ship on in fleet order (itself included).
+    std::array<uint32_t, 5> groupsOfSize{};
+    for (int t = 1; t <= 4; ++t)
+        for (const Cover& c : coversOfSize[size_t(t)]) groupsOfSize[size_t(t)] |= c.groups;
+    std::vector<std::array<int, 5>> shipsOfSizeFrom(shipCount + 1);
+    for (size_t i = shipCount; i-- > 0;) {
+        shipsOfSizeFrom[i] = shipsOfSizeFrom[i + 1];
+        ++shipsOfSizeFrom[i][size_t(fleet_[i])];
+    }
 
-    std::vector<Sample> samples;
-    samples.reserve(size_t(settings_.samples));
     const int attemptsCap = consistent ? settings_.maxAttempts : 0;
+    using Clock = std::chrono::steady_clock;
+    const bool timed = settings_.deadlineMs > 0;
+    const Clock::time_point deadline =
+        timed ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double, std::milli>(settings_.deadlineMs))
+              : Clock::time_point{};
     std::vector<int> coverChoices;
     coverChoices.reserve(64);
-    for (int attempt = 0; attempt < attemptsCap && int(samples.size()) < settings_.samples; ++attempt) {
+    std::vector<Mask> drawn(shipCount);
+    for (int attempt = 0; attempt < attemptsCap && int(pool.weights.size()) < settings_.samples; ++attempt) {
+        // With enough fleets in hand, a decision only tops the pool up for a while; the next goes on.
+        if (attempt >= settings_.topUpAttempts && int(pool.weights.size()) >= settings_.enoughSamples) break;
+        if (timed && (attempt & 31) == 31 && Clock::now() >= deadline) break;
         ++lastAttempts_;
-        Mask blocked, afloat;
+        Mask blocked, all;
         uint32_t covered = 0;
         double weight = 1;
         std::array<int, 5> left = shipsOfSize;
         std::array<uint32_t, 5> sunkUsed{};  // bit j: sunk ship j of that size is placed
         bool dead = false;
-        for (int s : fleet_) {
-            const Mask free = BOARD.Without(blocked);
-            // The layout's own odds: every legal place of this ship is equally likely.
-            const int legal = OriginsAlongX(free, s).Count() + (s > 1 ? OriginsAlongY(free, s).Count() : 0);
+        for (size_t ship = 0; ship < shipCount; ++ship) {
+            const int s = fleet_[ship];
             const auto& sunk = sunkOfSize[size_t(s)];
             const int sunkLeft = int(sunk.size()) - std::popcount(sunkUsed[size_t(s)]);
             const int shipsLeft = left[size_t(s)]--;
@@ -299,14 +376,31 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
             const Mask alongX = OriginsAlongX(open, s);
             const Mask alongY = s > 1 ? OriginsAlongY(open, s) : Mask{};
             const int openCount = alongX.Count() + alongY.Count();
+            // The layout's own odds: every legal place of this ship is equally likely (on a board that
+            // shows nothing yet, the legal places are the open ones).
+            const Mask free = BOARD.Without(blocked);
+            const int legal = nothingShown ? openCount
+                                           : OriginsAlongX(free, s).Count() + (s > 1 ? OriginsAlongY(free, s).Count() : 0);
             coverChoices.clear();
             const auto& covers = coversOfSize[size_t(s)];
             for (size_t c = 0; c < covers.size(); ++c)
-                if (!(covered >> covers[c].group & 1u) && !(covers[c].cells & blocked).Any()) coverChoices.push_back(int(c));
-            // Places on a hit are drawn more often than the layout would, and weighed back down.
-            constexpr double COVER_BIAS = 12;
-            const double coverWeight = coverChoices.empty() ? 0 : COVER_BIAS;
-            const double afloatTotal = openCount + coverWeight * double(coverChoices.size());
+                if (!(covered & covers[c].groups) && !(covers[c].cells & blocked).Any()) coverChoices.push_back(int(c));
+            // Places on a hit are drawn more often than the layout would, and weighed back down: at least
+            // by a fixed factor, and at least as often as the hits left uncovered need among the ships
+            // left that could hold them (the last such ship always takes them).
+            const int coverCount = int(coverChoices.size());
+            double pickCover = 0;
+            if (coverCount > 0) {
+                constexpr double COVER_BIAS = 12;
+                const uint32_t uncovered = allGroups & ~covered;
+                int able = 0;
+                for (int t = 1; t <= 4; ++t)
+                    if (groupsOfSize[size_t(t)] & uncovered) able += shipsOfSizeFrom[ship][size_t(t)];
+                const double need = able > 0 ? double(std::popcount(uncovered)) / able : 1;
+                const double biased = coverCount * COVER_BIAS / (openCount + coverCount * COVER_BIAS);
+                pickCover = openCount == 0 ? 1 : std::max(biased, std::min(need, able == 1 ? 1.0 : 0.95));
+            }
+            const int afloatTotal = openCount + coverCount;
 
             double pickSunk = shipsLeft > 0 ? double(sunkLeft) / shipsLeft : 0;
             if (afloatTotal <= 0) {
@@ -328,37 +422,54 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
                 sunkUsed[size_t(s)] |= 1u << index;
                 const Mask cells = sunk[size_t(index)];
                 blocked |= Dilate(cells);
+                all |= cells;
+                drawn[ship] = cells;
                 weight *= double(sunkLeft) / (pickSunk * legal);
-                continue;
-            }
-            const double r = Unit() * afloatTotal;
-            Mask cells, halo;
-            double chance;
-            if (r < openCount) {
-                const int k = std::min(int(r), openCount - 1);
-                const int inX = alongX.Count();
-                const Placement& p = k < inX ? table.at[s][0][alongX.Nth(k)] : table.at[s][1][alongY.Nth(k - inX)];
-                cells = p.cells;
-                halo = p.halo;
-                chance = 1.0 / afloatTotal;
             } else {
-                const size_t k = std::min(size_t((r - openCount) / coverWeight), coverChoices.size() - 1);
-                const Cover& c = covers[size_t(coverChoices[k])];
-                cells = c.cells;
-                halo = c.halo;
-                covered |= 1u << c.group;
-                chance = coverWeight / afloatTotal;
+                const double r = Unit();
+                Mask cells, halo;
+                double chance;
+                if (r >= pickCover) {
+                    const int k = std::min(int((r - pickCover) / (1 - pickCover) * openCount), openCount - 1);
+                    const int inX = alongX.Count();
+                    const Placement& p =
+                        k < inX ? table.at[s][0][alongX.Nth(k)] : table.at[s][1][alongY.Nth(k - inX)];
+                    cells = p.cells;
+                    halo = p.halo;
+                    chance = (1 - pickCover) / openCount;
+                } else {
+                    const int k = std::min(int(r / pickCover * coverCount), coverCount - 1);
+                    const Cover& c = covers[size_t(coverChoices[size_t(k)])];
+                    cells = c.cells;
+                    halo = c.halo;
+                    covered |= c.groups;
+                    chance = pickCover / coverCount;
+                }
+                blocked |= halo;
+                all |= cells;
+                drawn[ship] = cells;
+                weight *= 1.0 / ((1 - pickSunk) * chance * legal);
             }
-            blocked |= halo;
-            afloat |= cells;
-            weight *= 1.0 / ((1 - pickSunk) * chance * legal);
+            // No ship left that could reach the hits still uncovered: this draw cannot be completed.
+            if (const uint32_t uncovered = allGroups & ~covered) {
+                int able = 0;
+                for (int t = 1; t <= 4; ++t)
+                    if (groupsOfSize[size_t(t)] & uncovered) able += shipsOfSizeFrom[ship + 1][size_t(t)];
+                if (able == 0) {
+                    dead = true;
+                    break;
+                }
+            }
         }
-        if (dead || covered != (groups >= 32 ? ~0u : (1u << groups) - 1u)) continue;
-        samples.push_back({afloat, weight});
+        if (dead || covered != allGroups || !(weight > 0) || !std::isfinite(weight)) continue;
+        pool.fleets.push_back(all);
+        pool.weights.push_back(weight);
+        pool.batches.push_back(pool.decisions);
+        pool.ships.insert(pool.ships.end(), drawn.begin(), drawn.end());
     }
-    lastSamples_ = int(samples.size());
+    lastSamples_ = int(pool.weights.size());
 
-    if (samples.empty()) {
+    if (pool.weights.empty()) {
         // Nothing consistent was found (the view contradicts the fleet, or the draws ran out): next to
         // a hit first, else any unknown square away from the wrecks.
         Mask nearHits = Dilate(hits) & unknown;
@@ -367,12 +478,32 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         return BoardState::Coord(pick.Nth(int(Below(uint64_t(pick.Count())))));
     }
 
+    ++pool.decisions;
+    // Fleets drawn for different decisions came by different odds: each decision's draws are weighed
+    // among themselves, and the decisions against each other by how many fleets' worth they hold (the
+    // effective count, sum^2 / sum of squares of their weights).
+    std::vector<double> balanced = pool.weights;
+    {
+        const auto [lo, hi] = std::minmax_element(pool.batches.begin(), pool.batches.end());
+        const uint32_t first = *lo;
+        std::vector<double> sum(*hi - first + 1), squares(*hi - first + 1);
+        for (size_t n = 0; n < balanced.size(); ++n) {
+            sum[pool.batches[n] - first] += balanced[n];
+            squares[pool.batches[n] - first] += balanced[n] * balanced[n];
+        }
+        for (size_t n = 0; n < balanced.size(); ++n) {
+            const size_t b = pool.batches[n] - first;
+            balanced[n] *= sum[b] / squares[b];  // (sum^2 / squares) / sum
+        }
+    }
     std::array<double, 100> chance{};
     double total = 0;
-    for (const Sample& smp : samples) {
-        total += smp.weight;
-        (smp.ships & unknown).ForEach([&](int i) { chance[size_t(i)] += smp.weight; });
+    for (size_t n = 0; n < pool.weights.size(); ++n) {
+        const double w = balanced[n];
+        total += w;
+        (pool.fleets[n] & unknown).ForEach([&](int i) { chance[size_t(i)] += w; });
     }
+    for (int i = 0; i < 100; ++i) lastChance_[size_t(i)] = chance[size_t(i)] / total;
     std::vector<int> order;
     unknown.ForEach([&](int i) { order.push_back(i); });
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return chance[size_t(a)] > chance[size_t(b)]; });
@@ -387,10 +518,11 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         const int c = order[k];
         afterHit.fill(0);
         double hitWeight = 0;
-        for (const Sample& smp : samples) {
-            if (!smp.ships.Test(c)) continue;
-            hitWeight += smp.weight;
-            (smp.ships & unknown).ForEach([&](int i) { afterHit[size_t(i)] += smp.weight; });
+        for (size_t n = 0; n < pool.weights.size(); ++n) {
+            if (!pool.fleets[n].Test(c)) continue;
+            const double w = balanced[n];
+            hitWeight += w;
+            (pool.fleets[n] & unknown).ForEach([&](int i) { afterHit[size_t(i)] += w; });
         }
         double bestAfterHit = 0, bestAfterMiss = 0;
         unknown.ForEach([&](int i) {
@@ -405,6 +537,13 @@ std::optional<Vec2Int> FairShooter::Choose(const ShooterView& view) {
         }
     }
     return BoardState::Coord(best);
+}
+
+void FairShooter::ClearPool() {
+    kept_->fleets.clear();
+    kept_->weights.clear();
+    kept_->batches.clear();
+    kept_->ships.clear();
 }
 
 // ---- the switch ----------------------------------------------------------------------------------

@@ -9,10 +9,15 @@
 // further (what the best next shot would be after a hit and after a miss at each of the likeliest
 // squares) and fires where two shots are expected to hit most often.
 //
+// The fleets of one decision mostly still agree with the board after the shot that followed it: those
+// are kept (with their weights) and only the missing ones are drawn anew. Draws that must hold hits
+// favour the places on the hits as much as the hits left uncovered need, and are weighed back down.
+//
 // Plain functions over plain values: no frames, no scene. A shooter is deterministic for its seed and
 // the sequence of views it is shown.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,13 +58,23 @@ public:
     static const std::vector<int>& StandardFleet();
 
     struct Settings {
-        int samples = 2000;       // consistent fleets to draw per decision
-        int maxAttempts = 8000;   // draws (accepted or not) per decision, which bounds its time
+        int samples = 2000;       // consistent fleets each decision stands on
+        int maxAttempts = 4000;   // new draws (accepted or not) per decision, which bounds its time
+        int enoughSamples = 1200; // with this many fleets in hand a decision stops drawing ...
+        int topUpAttempts = 1500; // ... after this many draws
         int lookahead = 8;        // likeliest squares that get the look one shot further
+        // A last guard on the time one decision spends drawing, in milliseconds of a steady clock (0:
+        // none). With it the choice depends on the machine's speed; without it a shooter repeats itself
+        // exactly.
+        double deadlineMs = 0;
+        bool keepFleets = true;   // off: every decision draws all its fleets afresh (for comparison)
     };
 
     explicit FairShooter(uint64_t seed, std::vector<int> fleetSizes = StandardFleet());
     FairShooter(uint64_t seed, Settings settings, std::vector<int> fleetSizes = StandardFleet());
+    ~FairShooter();
+    FairShooter(const FairShooter&) = delete;
+    FairShooter& operator=(const FairShooter&) = delete;
 
     // The square to fire at, never one the view shows as shot; none when no square is unknown.
     std::optional<engine::Vec2Int> Choose(const ShooterView& view);
@@ -67,13 +82,22 @@ public:
     // About the last decision (tools and tests).
     int lastSamples() const { return lastSamples_; }
     int lastAttempts() const { return lastAttempts_; }
+    int lastKept() const { return lastKept_; }  // fleets kept from the decision before
+    // The chance that a ship lies on a square not yet shot, as the fleets had it (0 when none stood).
+    double lastChance(engine::Vec2Int c) const { return lastChance_[size_t(c.x * 10 + c.y)]; }
 
 private:
+    struct Kept;
     Settings settings_;
     std::vector<int> fleet_;
+    std::unique_ptr<Kept> kept_;
     uint64_t rng_[4];
     int lastSamples_ = 0;
     int lastAttempts_ = 0;
+    int lastKept_ = 0;
+    std::array<double, 100> lastChance_{};
+
+    void ClearPool();
 
     uint64_t Next();
     uint64_t Below(uint64_t n);  // uniform in [0, n)

@@ -5,8 +5,10 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "localization/Localization.h"
+#include "match/FairShooter.h"
 
 namespace Kelvast {
 
@@ -37,6 +39,9 @@ void SettingsPopup::Awake() {
     if (engine::Button* b = musicButton.Get()) b->onClick.Subscribe([self] {
             if (SettingsPopup* p = self.Get()) p->Click_MusicButton(!Orvanta::AudioManager::IsMusicEnabled());
         });
+    if (engine::Button* b = fairButton.Get()) b->onClick.Subscribe([self] {
+            if (SettingsPopup* p = self.Get()) p->Click_FairOpponentButton(!FairOpponent::IsOn());
+        });
     if (engine::Button* b = moreGamesButton.Get()) b->onClick.Subscribe([self] {
             if (SettingsPopup* p = self.Get()) p->OpenMoreGames();
         });
@@ -54,7 +59,12 @@ void SettingsPopup::OpenSocialNetwork(SocialNetworks network) {
     OpenLink(socialNetworkLinks[i]);
 }
 
-void SettingsPopup::Start() { RefreshIcons(); }
+void SettingsPopup::Start() {
+    RefreshIcons();
+    FitToRows();
+}
+
+void SettingsPopup::LateUpdate() { FitToRows(); }
 
 void SettingsPopup::Click_SoundButton(bool on) {
     if (Orvanta::AudioManager* audio = Orvanta::AudioManager::Instance()) audio->SetAudio(on);
@@ -66,13 +76,46 @@ void SettingsPopup::Click_MusicButton(bool on) {
     RefreshIcons();
 }
 
+void SettingsPopup::Click_FairOpponentButton(bool on) {
+    FairOpponent::Set(on);
+    RefreshIcons();
+}
+
 void SettingsPopup::RefreshIcons() {
     const bool audio = Orvanta::AudioManager::IsAudioEnabled();
     const bool music = Orvanta::AudioManager::IsMusicEnabled();
+    const bool fair = FairOpponent::IsOn();
     Show(audioOn, audio);
     Show(audioOff, !audio);
     Show(musicOn, music);
     Show(musicOff, !music);
+    Show(fairOn, fair);
+    Show(fairOff, !fair);
+}
+
+void SettingsPopup::FitToRows() {
+    engine::GameObject* row = optionalRow.Get();
+    engine::GameObject* body = panel.Get();
+    if (!row || !body || optionalRowRoom <= 0) return;
+    const bool close = !row->activeSelf();
+    if (close == closedUp_) return;
+    closedUp_ = close;
+    const float half = (close ? 0.5f : -0.5f) * optionalRowRoom;
+    const float rowY = row->transform().localPosition().y;
+    for (engine::GameObject* child : body->children()) {
+        if (child == row || child == panelFace.Get()) continue;
+        engine::Vec3 at = child->transform().localPosition();
+        at.y += at.y > rowY ? -half : half;
+        child->transform().SetLocalPosition(at);
+    }
+    auto shrink = [&](engine::GameObject* g) {
+        if (!g) return;
+        engine::Vec2 size = g->transform().sizeDelta();
+        size.y -= 2 * half;
+        g->transform().SetSizeDelta(size);
+    };
+    shrink(body);
+    shrink(panelFace.Get());
 }
 
 }  // namespace Kelvast

@@ -1,7 +1,9 @@
 #pragma once
 // The settings popup: the language (arrows through the table's languages; the name shown follows the
-// language by itself), the sound switches (all sound, and the music on its own), the maker's other
-// games and its social networks. It scales in and out, and waits for any other open popup to close
+// language by itself), the sound switches (all sound, and the music on its own), the fair opponent's
+// switch (from the next match on), the privacy options where they apply, the maker's other games and its
+// social networks. A row that hides itself (the privacy options outside the GDPR area) leaves no gap: the
+// panel closes up around it. It scales in and out, and waits for any other open popup to close
 // first. A link first tells the ads that the game itself sends the player away (no app-open ad on the
 // way back), then goes to the system's URL handler (http and https only).
 #include <array>
@@ -29,6 +31,17 @@ public:
     engine::Ref<engine::Button> musicButton;
     engine::Ref<engine::GameObject> musicOn;
     engine::Ref<engine::GameObject> musicOff;
+    engine::Ref<engine::Button> fairButton;
+    engine::Ref<engine::GameObject> fairOn;
+    engine::Ref<engine::GameObject> fairOff;
+
+    // The row that may hide itself, the room it takes, and the panel that closes up around it (its
+    // children above the row move down by half the room, those below move up by half, and the panel
+    // and its face lose the room).
+    engine::Ref<engine::GameObject> optionalRow;
+    float optionalRowRoom = 0;
+    engine::Ref<engine::GameObject> panel;
+    engine::Ref<engine::GameObject> panelFace;
 
     std::string moreGamesAndroid;
     std::string moreGamesIOS;  // kept for the other mobile platform; not used here
@@ -41,12 +54,20 @@ public:
 
     void Click_SoundButton(bool on);
     void Click_MusicButton(bool on);
-    // The icons as the audio manager has the switches.
+    void Click_FairOpponentButton(bool on);
+    // The icons as the audio manager and the stored fair-opponent switch have them.
     void RefreshIcons();
+    // Closes the panel up when the optional row is hidden, opens it again when it shows.
+    void FitToRows();
+    bool closedUp() const { return closedUp_; }
 
 protected:
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
+
+private:
+    bool closedUp_ = false;
 };
 
 }  // namespace Kelvast

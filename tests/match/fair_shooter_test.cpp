@@ -47,15 +47,18 @@ std::vector<Vec2Int> PlayOut(const std::vector<ShipData>& fleet, uint64_t seed) 
     BoardState board = BoardState::FromFleet(fleet);
     FairShooter shooter(seed);
     std::vector<Vec2Int> shots;
+    size_t keeping = 0;  // decisions that stood on fleets kept from the one before
     while (!Kelvast::AllSunk(board) && shots.size() < 100) {
         auto target = shooter.Choose(ShooterView::Of(board));
         EXPECT_TRUE(target.has_value());
         if (!target) break;
+        if (shooter.lastKept() > 0) ++keeping;
         EXPECT_FALSE(board.IsRevealed(*target)) << "fired again at (" << target->x << ", " << target->y << ")";
         Kelvast::FireAt(board, *target);
         shots.push_back(*target);
     }
     EXPECT_TRUE(Kelvast::AllSunk(board));
+    EXPECT_GE(keeping, shots.size() / 2) << "the fleets of one decision mostly serve the next";
     return shots;
 }
 
@@ -68,12 +71,17 @@ ShooterView ViewOf(std::initializer_list<std::pair<Vec2Int, SeenSquare>> squares
 }  // namespace
 
 TEST(FairShooter, SinksWholeFleetsWithoutRepeatingASquareAndRepeatsItselfForASeed) {
+    // This hand-made fleet hugs the edges, far from the layout's odds: it takes the shooter some 75
+    // shots where a random fleet takes 54, and a blind sweep of the board up to 100.
+    size_t total = 0;
     for (int how = 0; how < 4; ++how) {
         SCOPED_TRACE(how);
         auto shots = PlayOut(Transformed(how), 42 + how);
-        EXPECT_LE(shots.size(), 80u);  // a blind sweep of the board would need up to 100
+        EXPECT_LE(shots.size(), 90u);
+        total += shots.size();
         EXPECT_EQ(PlayOut(Transformed(how), 42 + how), shots);
     }
+    EXPECT_LE(total, 4 * 80u);
 }
 
 TEST(FairShooter, SeesOnlyWhatTheBoardShows) {
@@ -103,34 +111,60 @@ TEST(FairShooter, TakesTheShotsAPositionMakesCertain) {
         const char* what;
         ShooterView view;
         std::set<std::pair<int, int>> expected;
+        bool certain;  // the fleets agree that the answer holds a ship
+        std::vector<ShooterView> before = {};  // what the shooter was shown first, in order
+        std::vector<int> fleet = FairShooter::StandardFleet();
     };
     ShooterView allButOne;
     for (int i = 0; i < 100; ++i) allButOne.Set(BoardState::Coord(i), W);
     allButOne.Set({6, 2}, SeenSquare::Unknown);
+    const ShooterView threeHits = ViewOf({{{3, 3}, H}, {{4, 3}, H}, {{5, 3}, H}, {{2, 3}, W}});
     const Case cases[] = {
         // Three hits in a row, water behind them: only the four-square ship is left to hold them.
-        {"three hits against water", ViewOf({{{3, 3}, H}, {{4, 3}, H}, {{5, 3}, H}, {{2, 3}, W}}), {{6, 3}}},
+        {"three hits against water", threeHits, {{6, 3}}, true},
+        // The same after watching them land: the fleets that had a ship of two or three there (which
+        // would have sunk by now) are gone.
+        {"three hits, seen one by one", threeHits, {{6, 3}}, true,
+         {ShooterView{}, ViewOf({{{3, 3}, H}}), ViewOf({{{3, 3}, H}, {{4, 3}, H}}),
+          ViewOf({{{3, 3}, H}, {{4, 3}, H}, {{5, 3}, H}})}},
         // A hit in the corner with water on one side goes on along the other, or is a single square.
-        {"hit in the corner", ViewOf({{{0, 0}, H}, {{1, 0}, W}}), {{0, 1}}},
+        {"hit in the corner", ViewOf({{{0, 0}, H}, {{1, 0}, W}}), {{0, 1}}, false},
         // Two hits side by side: the ship lies along them.
-        {"two hits", ViewOf({{{4, 4}, H}, {{4, 5}, H}}), {{4, 3}, {4, 6}}},
-        {"one square left", allButOne, {{6, 2}}},
+        {"two hits", ViewOf({{{4, 4}, H}, {{4, 5}, H}}), {{4, 3}, {4, 6}}, false},
+        // Two hits one square apart and a single ship of three afloat: it holds both, across the gap.
+        {"one ship across a gap", ViewOf({{{2, 1}, H}, {{4, 1}, H}}), {{3, 1}}, true, {}, {3}},
+        {"one square left", allButOne, {{6, 2}}, true, {}, {1}},
         // A sunk ship's neighbours are never targets even if not yet shown as water.
-        {"beside a wreck", ViewOf({{{0, 0}, S}, {{1, 1}, H}}), {}},
+        {"beside a wreck", ViewOf({{{0, 0}, S}, {{1, 1}, H}}), {}, false},
     };
     for (const Case& c : cases) {
-        FairShooter shooter(3);
+        FairShooter shooter(3, c.fleet);
+        for (const ShooterView& v : c.before) shooter.Choose(v);
         auto t = shooter.Choose(c.view);
         ASSERT_TRUE(t.has_value()) << c.what;
         EXPECT_EQ(c.view.At(*t), SeenSquare::Unknown) << c.what;
         if (!c.expected.empty()) {
+            EXPECT_GT(shooter.lastSamples(), 0) << c.what << ": the answer stands on fleets, not on a guess";
             EXPECT_TRUE(c.expected.count({t->x, t->y})) << c.what << ": (" << t->x << ", " << t->y << ")";
+            if (c.certain) {
+                EXPECT_GT(shooter.lastChance(*t), 0.999) << c.what;
+            }
         }
     }
     ShooterView full;
     for (int i = 0; i < 100; ++i) full.Set(BoardState::Coord(i), W);
     FairShooter shooter(3);
     EXPECT_FALSE(shooter.Choose(full).has_value()) << "nothing left to shoot";
+}
+
+TEST(FairShooter, ADeadlineCutsTheDrawingShortAndStillAnswers) {
+    FairShooter::Settings settings;
+    settings.deadlineMs = 1e-6;
+    FairShooter shooter(5, settings);
+    auto t = shooter.Choose(ShooterView{});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_LT(shooter.lastAttempts(), settings.samples);
+    EXPECT_GT(shooter.lastSamples(), 0);
 }
 
 class FairOpponentMatch : public MatchTestWorld {};
@@ -147,6 +181,7 @@ TEST_F(FairOpponentMatch, TheSwitchIsStoredOffByDefaultAndTheComputerPlaysFairWh
     Step();
     EXPECT_TRUE(FairOpponent::Toggle());
     EXPECT_EQ(engine::Prefs::GetInt(FairOpponent::PP_FairOpponent), 1);
+    ai()._fairDrawDeadlineMs = 0;  // the same shots on any machine
     StartStandardMatch();
     ASSERT_TRUE(ai().IsFairOpponent());
     // The player only ever shoots water, so the computer plays until it has sunk the whole fleet.

@@ -82,8 +82,8 @@ engine::Button* SwitchRow(World& world, GameObject* body, const char* name, cons
 }
 
 SettingsPopup* BuildSettings(World& world) {
-    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1570});
-    b.Space(990).Button("settings_rate", {}, "Match/ButtonBlue").CloseButton();
+    Orvanta::PopupBuilder b(world, "SettingsPopup", "settings_title", {900, 1660});
+    b.Space(1080).Button("settings_rate", {}, "Match/ButtonBlue").CloseButton();
     auto* popup = b.Build<SettingsPopup>();
     GameObject* body = b.body();
     const float top = b.contentTop();
@@ -97,24 +97,33 @@ SettingsPopup* BuildSettings(World& world) {
     kit::Label(world, "Arrow", popup->nextLanguage->gameObject(), "", {0, 4}, {100, 100}, 60)->SetText(">");
     kit::Label(world, "Name", language, "language_name", {0, 0}, {440, 100}, 52)->SetBold(true);
 
-    popup->audioButton = SwitchRow(world, body, "Sound", "settings_sound", top - 310, popup->audioOn, popup->audioOff);
-    popup->musicButton = SwitchRow(world, body, "Music", "settings_music", top - 450, popup->musicOn, popup->musicOff);
-    // Privacy options: only for a player inside the GDPR area, once the consent form is known.
-    Orvanta::ModifyConsentButton::AddTo(
-        kit::Button(world, "PrivacyOptions", body, "settings_privacy", {0, top - 600}, {560, 110}, {}, "Match/ButtonBlue"));
+    popup->audioButton = SwitchRow(world, body, "Sound", "settings_sound", top - 290, popup->audioOn, popup->audioOff);
+    popup->musicButton = SwitchRow(world, body, "Music", "settings_music", top - 420, popup->musicOn, popup->musicOff);
+    popup->fairButton =
+        SwitchRow(world, body, "FairOpponent", "settings_fair_opponent", top - 550, popup->fairOn, popup->fairOff);
+    // Privacy options: only for a player inside the GDPR area, once the consent form is known; without
+    // them the panel closes up.
+    engine::Button* privacy =
+        kit::Button(world, "PrivacyOptions", body, "settings_privacy", {0, top - 690}, {720, 110}, {}, "Match/ButtonBlue");
+    if (auto* label = privacy->gameObject()->GetComponentInChildren<engine::Text>(true)) label->SetFontSize(38);
+    Orvanta::ModifyConsentButton::AddTo(privacy);
+    popup->optionalRow = privacy->gameObject();
+    popup->optionalRowRoom = 140;
+    popup->panel = body;
+    popup->panelFace = body->Find("Face");
 
     // The maker's other games, and its social networks.
-    popup->moreGamesButton = kit::Button(world, "MoreGames", body, "settings_more_games", {0, top - 730}, {600, 110}, {},
+    popup->moreGamesButton = kit::Button(world, "MoreGames", body, "settings_more_games", {0, top - 820}, {600, 110}, {},
                                          "Match/ButtonBlue");
     popup->moreGamesAndroid = MORE_GAMES_URL;
     popup->moreGamesIOS = MORE_GAMES_URL;
-    kit::Label(world, "FollowUs", body, "settings_follow_us", {0, top - 850}, {760, 70}, 44, kit::PANEL_MUTED);
+    kit::Label(world, "FollowUs", body, "settings_follow_us", {0, top - 940}, {760, 70}, 44, kit::PANEL_MUTED);
     const char* socialCodes[SOCIAL_NETWORK_COUNT] = {"social_facebook", "social_instagram", "social_twitter",
                                                      "social_tiktok"};
     for (int i = 0; i < SOCIAL_NETWORK_COUNT; ++i) {
         const float x = -285 + 190.f * i;
         popup->socialNetworkButtons[i] =
-            kit::Button(world, "Social", body, socialCodes[i], {x, top - 950}, {180, 96}, {}, "Match/ButtonBlue");
+            kit::Button(world, "Social", body, socialCodes[i], {x, top - 1040}, {180, 96}, {}, "Match/ButtonBlue");
         if (auto* label = popup->socialNetworkButtons[i]->gameObject()->GetComponentInChildren<engine::Text>(true))
             label->SetFontSize(26);
         popup->socialNetworkLinks[i] = SOCIAL_URLS[i];
