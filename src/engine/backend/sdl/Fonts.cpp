@@ -1,11 +1,13 @@
 #include "engine/backend/sdl/Fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/Log.h"
 
@@ -72,20 +74,45 @@ std::string FontLibrary::RegularFile(const std::string& family) {
     return name.find('/') != std::string::npos ? name : std::string(kFontDir) + name + ".ttf";
 }
 
-const std::vector<unsigned char>* FontLibrary::FileBytes(const std::string& path) {
+FontLibrary::FileView::~FileView() {
+    if (mapped) munmap(const_cast<unsigned char*>(data), size);
+}
+
+const FontLibrary::FileView* FontLibrary::FileBytes(const std::string& path) {
     if (auto it = files_.find(path); it != files_.end()) return it->second.get();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         TTF_SetError("cannot open %s", path.c_str());
         return nullptr;
     }
-    auto bytes = std::make_unique<std::vector<unsigned char>>((std::istreambuf_iterator<char>(in)),
-                                                              std::istreambuf_iterator<char>());
-    if (bytes->empty()) {
-        TTF_SetError("%s is empty", path.c_str());
+    auto view = std::make_unique<FileView>();
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (int64_t{1} << 30)) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            view->data = static_cast<const unsigned char*>(p);
+            view->size = size;
+            view->mapped = true;
+        } else {
+            view->copy.resize(size);
+            size_t got = 0;
+            while (got < size) {
+                const ssize_t n = ::read(fd, view->copy.data() + got, size - got);
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            view->copy.resize(got);
+            view->data = view->copy.data();
+            view->size = got;
+        }
+    }
+    ::close(fd);
+    if (view->size == 0) {
+        TTF_SetError("%s is empty or not a file", path.c_str());
         return nullptr;
     }
-    return files_.emplace(path, std::move(bytes)).first->second.get();
+    return files_.emplace(path, std::move(view)).first->second.get();
 }
 
 TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int pixelSize) {
@@ -97,9 +124,9 @@ TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int pixelSize)
     std::error_code ec;
     bool haveBoldFile = bold && !boldFile.empty() && std::filesystem::exists(boldFile, ec);
     // At 72 dpi a point is a pixel, so the size asked for is the em size in pixels.
-    const std::vector<unsigned char>* bytes = FileBytes(haveBoldFile ? boldFile : regular);
+    const FileView* bytes = FileBytes(haveBoldFile ? boldFile : regular);
     if (!bytes) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data, static_cast<int>(bytes->size));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!font) return nullptr;
     if (bold && !haveBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);

@@ -1,7 +1,8 @@
 #pragma once
 // The TrueType fonts text is drawn with: DejaVu Sans (and its bold face) from fonts-dejavu-core unless
 // an item names another family. Fonts are opened per pixel size on demand and kept in a bounded cache;
-// every size of a face is opened from one in-memory copy of its file, read once per run.
+// every size of a face is opened from one view of its file, mapped once per run (the pages are the
+// file's own: shared with the page cache, read only where the font engine looks, never copied).
 // The library owns SDL_ttf's initialisation: it is shared by the backend and the text measurer, and
 // whoever lets go of it last shuts the font engine down.
 #include <memory>
@@ -48,10 +49,22 @@ private:
     static std::string RegularFile(const std::string& family);
     TTF_Font* Open(const std::string& family, bool bold, int pixelSize);
 
-    // The bytes of a font file, read once; every open size reads from them, so they stay for the run.
-    const std::vector<unsigned char>* FileBytes(const std::string& path);
+    // The bytes of a font file, mapped (or, where mapping fails, read) once; every open size reads from
+    // them, so they stay until the library goes.
+    struct FileView {
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        bool mapped = false;
+        std::vector<unsigned char> copy;  // when the file could not be mapped
+        FileView() = default;
+        FileView(const FileView&) = delete;
+        FileView& operator=(const FileView&) = delete;
+        ~FileView();
+    };
+    const FileView* FileBytes(const std::string& path);
 
-    std::unordered_map<std::string, std::unique_ptr<std::vector<unsigned char>>> files_;
+    // Declared before the fonts, so that every font closes before the bytes it reads go.
+    std::unordered_map<std::string, std::unique_ptr<FileView>> files_;
     LruCache<std::string, Handle> fonts_{48, 48};
     std::unordered_map<std::string, bool> known_;  // family -> its file exists
 };
