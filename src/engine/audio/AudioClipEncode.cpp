@@ -17,6 +17,7 @@ std::string Label(const std::string& name) { return name.empty() ? std::string("
 }  // namespace
 
 std::vector<unsigned char> AudioClip::EncodeOgg(float quality) const {
+    const std::vector<float>& samples = Samples();
     std::vector<unsigned char> out;
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -44,7 +45,7 @@ std::vector<unsigned char> AudioClip::EncodeOgg(float quality) const {
         out.insert(out.end(), page.body, page.body + page.body_len);
     };
     while (ogg_stream_flush(&os, &page) != 0) emit();
-    const int64_t frames = static_cast<int64_t>(samples_.size()) / channels_;
+    const int64_t frames = static_cast<int64_t>(samples.size()) / channels_;
     constexpr int64_t BLOCK = 4096;
     for (int64_t at = 0;; at += BLOCK) {
         const int64_t n = std::min(BLOCK, frames - at);
@@ -52,7 +53,7 @@ std::vector<unsigned char> AudioClip::EncodeOgg(float quality) const {
             float** buffer = vorbis_analysis_buffer(&vd, int(n));
             for (int64_t i = 0; i < n; ++i)
                 for (int c = 0; c < channels_; ++c)
-                    buffer[c][i] = std::clamp(samples_[size_t((at + i) * channels_ + c)], -1.f, 1.f);
+                    buffer[c][i] = std::clamp(samples[size_t((at + i) * channels_ + c)], -1.f, 1.f);
         }
         vorbis_analysis_wrote(&vd, n > 0 ? int(n) : 0);  // 0: the end of the stream
         bool eos = false;
