@@ -13,19 +13,6 @@
 
 namespace engine::sdl {
 
-FontLibrary::Handle& FontLibrary::Handle::operator=(Handle&& o) noexcept {
-    if (this != &o) {
-        if (font) TTF_CloseFont(font);
-        font = o.font;
-        o.font = nullptr;
-    }
-    return *this;
-}
-
-FontLibrary::Handle::~Handle() {
-    if (font) TTF_CloseFont(font);
-}
-
 std::shared_ptr<FontLibrary> FontLibrary::Create(std::string* error) {
     if (TTF_Init() != 0) {
         if (error) *error = std::string("font engine: ") + TTF_GetError();
@@ -40,20 +27,43 @@ std::shared_ptr<FontLibrary> FontLibrary::Create(std::string* error) {
 }
 
 FontLibrary::~FontLibrary() {
-    fonts_.Clear();  // every font closes before the engine does
+    for (Face& f : faces_) TTF_CloseFont(f.font);  // every font closes before the engine does
+    faces_.clear();
     TTF_Quit();
 }
 
 TTF_Font* FontLibrary::Get(const std::string& family, bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 2048);
     const std::string& name = Resolve(family);
-    std::string key = name;
-    key += bold ? "|b|" : "|r|";
-    key += std::to_string(pixelSize);
-    if (Handle* h = fonts_.Find(key)) return h->font;
+    ++uses_;
+    Face* sameStyle = nullptr;  // the least recently used face of this file and style
+    Face* oldest = nullptr;
+    for (Face& f : faces_) {
+        if (f.bold == bold && f.family == &name) {  // Resolve hands out one string per family
+            if (f.size == pixelSize) {
+                f.lastUse = uses_;
+                return f.font;
+            }
+            if (!sameStyle || f.lastUse < sameStyle->lastUse) sameStyle = &f;
+        }
+        if (!oldest || f.lastUse < oldest->lastUse) oldest = &f;
+    }
+    if (faces_.size() >= kMaxFaces && sameStyle && TTF_SetFontSize(sameStyle->font, pixelSize) == 0) {
+        ++resized_;
+        sameStyle->size = pixelSize;
+        sameStyle->lastUse = uses_;
+        return sameStyle->font;
+    }
     TTF_Font* font = Open(name, bold, pixelSize);
     if (!font) return nullptr;
-    return fonts_.Insert(key, Handle(font), 1).font;
+    ++opened_;
+    if (faces_.size() >= kMaxFaces && oldest) {
+        TTF_CloseFont(oldest->font);
+        *oldest = Face{&name, bold, pixelSize, font, uses_};
+        return font;
+    }
+    faces_.push_back(Face{&name, bold, pixelSize, font, uses_});
+    return font;
 }
 
 const std::string& FontLibrary::Resolve(const std::string& family) {
