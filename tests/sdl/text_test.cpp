@@ -219,5 +219,7 @@ TEST_F(TextTest, ManySizesShareABoundedSetOfFacesThatMeasureAsFreshOnes) {
             EXPECT_LE(fonts->openFonts(), FontLibrary::kMaxFaces);
         }
     EXPECT_GT(fonts->facesResized(), 0u);
-    EXPECT_LE(fonts->facesOpened(), FontLibrary::kMaxFaces);  // the rest were set to their sizes
+    // The regular face fills the bound; the bold style then takes the oldest one's place; every other size
+    // was set on an open face.
+    EXPECT_EQ(fonts->facesOpened(), FontLibrary::kMaxFaces + 1);
 }
