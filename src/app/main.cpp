@@ -219,6 +219,10 @@ int main(int argc, char** argv) {
     // The game allocates on its main thread; the service stand-ins' short-lived threads would each get
     // a heap of their own (that stays mapped and partly resident for the run) without a cap.
     mallopt(M_ARENA_MAX, 2);
+    // Pictures and surfaces of 128 KiB and more get pages of their own, given back the moment they are
+    // freed: without a fixed threshold malloc raises it after the first such free and serves later big
+    // blocks from the heap, whose freed middle it cannot hand back (4 MB more at the peak of a match).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     app::CommandLineResult cl = app::ParseCommandLine(args);
     if (!cl.ok()) {
