@@ -192,6 +192,16 @@ TEST_F(RemoteConfigServiceTest, AnAddressIsFetchedAndItsAnswersMapToTheBackEndsS
     EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "{}");
 }
 
+TEST_F(RemoteConfigServiceTest, ValuesFromAFileNeverOpenTheHttpLibrary) {
+    if (CurlLibrary::Loaded()) GTEST_SKIP() << "an earlier test of this process opened it";
+    RemoteConfigService::LoadServerFile(WriteTemp(R"({"n": 2})"));
+    auto o = Await(true);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->ok());
+    EXPECT_EQ(RemoteConfigService::GetValue("n").stringValue, "2");
+    EXPECT_FALSE(CurlLibrary::Loaded());
+}
+
 TEST_F(RemoteConfigServiceTest, WithoutTheHttpLibraryAnAddressFailsAsOfflineAndSaysSo) {
     LocalHttpServer server;
     server.Set({200, R"({"n": 1})"});
