@@ -51,3 +51,46 @@ void BM_AdvanceFrame(benchmark::State& state) {
 BENCHMARK(BM_AdvanceFrame)->Arg(32);
 
 }  // namespace
+
+// The latency of a sound's first play on the main thread, as the game loads its sounds: the clip is made
+// from its file (Orvanta::AudioClips: streams from 16 KiB), then played as a one-shot (decoded whole,
+// as most effects are) or set on a source of its own (a stream opens its header and decodes while it
+// plays). Argument 0: a short tap, 1: an explosion, 2: the long atomic explosion (a stream).
+#include "audio/AudioClips.h"
+
+namespace {
+
+const char* const kFirstPlayClips[] = {"Sounds/tapClip", "Sounds/explosionClip0", "Sounds/atomicExplosioClip"};
+
+void FirstPlay(benchmark::State& state, bool oneShot) {
+    const std::string path = kFirstPlayClips[state.range(0)];
+    AudioMixer mixer;
+    const int voice = mixer.CreateVoice();
+    int64_t heldBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Orvanta::AudioClips::ClearCache();
+        mixer.SetClip(voice, nullptr);
+        state.ResumeTiming();
+        AudioClipPtr clip = Orvanta::AudioClips::Load(path);
+        if (!clip) {
+            state.SkipWithError("no such sound");
+            break;
+        }
+        if (oneShot) mixer.PlayOneShot(voice, clip, 1.f);
+        else mixer.SetClip(voice, clip);
+        heldBytes = static_cast<int64_t>(clip->HeldBytes() + (clip->Encoded() ? clip->Encoded()->size() : 0));
+        state.PauseTiming();
+        mixer.Stop(voice);
+        state.ResumeTiming();
+    }
+    state.counters["held_KiB"] = static_cast<double>(heldBytes) / 1024.0;
+}
+
+void BM_FirstPlayOneShot(benchmark::State& state) { FirstPlay(state, true); }
+void BM_FirstPlayOnOwnSource(benchmark::State& state) { FirstPlay(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_FirstPlayOneShot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayOnOwnSource)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

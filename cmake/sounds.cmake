@@ -32,6 +32,7 @@ function(_kelvast_sounds_attach)
     foreach(t IN LISTS test_targets)
       if(t MATCHES "^test_")
         add_dependencies(${t} kelvast_sounds)
+        target_link_libraries(${t} PRIVATE PkgConfig::KELVAST_VORBISENC)
         target_compile_definitions(${t} PRIVATE KELVAST_GENERATED_ASSET_DIR="${KELVAST_GENERATED_ASSET_DIR}")
       endif()
     endforeach()
@@ -40,7 +41,10 @@ endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _kelvast_sounds_attach)
 
 # Sounds are stored as OGG Vorbis: the engine decodes them (vorbisfile) and the generator encodes them
-# (vorbisenc), both from libvorbis-dev.
+# (vorbisenc), both from libvorbis-dev. Only the generator and the tests encode (AudioClip::EncodeOgg),
+# so only they link the encoder; the game does not load it.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(KELVAST_VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
+pkg_check_modules(KELVAST_VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
+pkg_check_modules(KELVAST_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 target_link_libraries(kelvast_engine PUBLIC PkgConfig::KELVAST_VORBIS)
+target_link_libraries(soundgen PRIVATE PkgConfig::KELVAST_VORBISENC)

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libsqlite3-dev libvorbis-dev libcurl4-openssl-dev fonts-dejavu-core
+  nlohmann-json3-dev libsqlite3-dev libvorbis-dev fonts-dejavu-core
+  libcurl4-openssl-dev  # its headers; the game opens libcurl.so.4 at run time, for an http(s) remote config
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth valgrind
   sqlite3 python3 time util-linux  # the fault campaign (scripts/faults.sh)

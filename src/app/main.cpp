@@ -1,5 +1,6 @@
 // kelvast: the game in a window (SDL2), or headless for a fixed number of frames.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -186,6 +187,9 @@ int Run(const app::CommandLineOptions& o) {
         return 2;
     }
     engine.world().AddFrameHook(engine::FramePhase::EndOfFrame, [&timeline] { timeline.Poll(); });
+    // A scene's building leaves freed blocks behind (the previous scene, the loaders' scratch): hand the
+    // free pages back once it is up rather than keeping them resident for the rest of the run.
+    engine::Subscription trimAfterLoad(engine::SceneManager::sceneLoaded(), [](const std::string&) { malloc_trim(0); });
     if (o.logViewer) InstallLogViewer(engine.world());
     engine::SceneManager::LoadSceneNow(o.sceneName);
     if (o.safeArea) Orvanta::SafeAreaResizer::ShowCoveredParts(engine.world());
@@ -212,6 +216,13 @@ int Run(const app::CommandLineOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The game allocates on its main thread; the service stand-ins' short-lived threads would each get
+    // a heap of their own (that stays mapped and partly resident for the run) without a cap.
+    mallopt(M_ARENA_MAX, 2);
+    // Pictures and surfaces of 128 KiB and more get pages of their own, given back the moment they are
+    // freed: without a fixed threshold malloc raises it after the first such free and serves later big
+    // blocks from the heap, whose freed middle it cannot hand back (4 MB more at the peak of a match).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     app::CommandLineResult cl = app::ParseCommandLine(args);
     if (!cl.ok()) {

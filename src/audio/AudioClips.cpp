@@ -1,5 +1,6 @@
 #include "audio/AudioClips.h"
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,8 +31,13 @@ engine::AudioClipPtr AudioClips::TryLoad(const std::string& path) {
     if (path.empty()) return nullptr;
     auto file = engine::Resources::Resolve(path);
     if (!file) return nullptr;
-    // Decoded when first played: a run pays only for the sounds it plays.
-    engine::AudioClipPtr clip = engine::AudioClip::LoadFileLazily(*file, path);
+    // Decoded when first played: a run pays only for the sounds it plays. A long sound is a stream: on
+    // a source of its own it is decoded a piece at a time while it plays (the splash's jingle, the
+    // looping and the manual sounds), and only a one-shot decodes it whole.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(*file, ec);
+    engine::AudioClipPtr clip = !ec && bytes >= STREAMED_FROM_BYTES ? engine::AudioClip::StreamFile(*file, path)
+                                                                   : engine::AudioClip::LoadFileLazily(*file, path);
     cache.clips.emplace(path, clip);  // misses are not kept: a file may appear later
     return clip;
 }

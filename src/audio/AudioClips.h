@@ -1,6 +1,7 @@
 #pragma once
 // Sound clips by resource path ("Sounds/missClip"): OGG Vorbis or WAV files under the asset roots,
 // decoded on first use and kept for the run. A path that names no sound reads as null, logged once per path.
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -9,6 +10,9 @@ namespace Orvanta {
 
 class AudioClips {
 public:
+    // Sound files of at least this size (about a second and a half of the game's sounds) are loaded
+    // as streams (engine::AudioClip::StreamFile); smaller ones are decoded whole when first played.
+    static constexpr uintmax_t STREAMED_FROM_BYTES = 16 * 1024;
     // The clip, or null with the warning "[AudioClips] WARNING: no sound '<path>'" (once per path).
     static engine::AudioClipPtr Load(const std::string& path);
     // The same without the warning: for callers that look in several places.

@@ -121,7 +121,8 @@ int Engine::Run() {
         if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, breakpoint) is not game time
         Step(dt);
         int fps = Application::targetFrameRate();
-        if (fps > 0) {
+        // A frame that asked to quit ends the loop at once: nothing waits out the rest of its time.
+        if (fps > 0 && !Application::quitRequested()) {
             auto target = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(target);
         }

@@ -1,7 +1,5 @@
 #include "services/RemoteConfigService.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "services/CurlLibrary.h"
 #include "services/Reachability.h"
 #include "services/ServiceFaults.h"
 #include "services/Workers.h"
@@ -89,36 +88,45 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // One GET of the address; nullopt when cancelled.
 std::optional<FetchOutcome> HttpFetch(const std::string& url, int timeoutMs, uint64_t generation,
                                       std::map<std::string, std::string>& values) {
-    CURL* curl = curl_easy_init();
+    std::string why;
+    const CurlApi* api = CurlLibrary::Get(&why);
+    if (!api) return Failure(FetchFailureReason::Error, "no connection: " + why);
+    CURL* curl = api->easy_init();
     if (!curl) return Failure(FetchFailureReason::Error, "the HTTP client could not start");
     Transfer t;
     t.generation = generation;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(timeoutMs, 5000)));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "kelvast/0.1");
+    // The options that keep the fetch safe (http and https only, also where a redirect leads; bounded
+    // in time) must all be taken, or nothing is fetched.
+    const bool safe = api->easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+                      api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                      api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                      api->easy_setopt(curl, CURLOPT_MAXREDIRS, 3L) == CURLE_OK &&
+                      api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs)) == CURLE_OK &&
+                      api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    if (!safe) {
+        api->easy_cleanup(curl);
+        return Failure(FetchFailureReason::Error, "the installed libcurl cannot limit the fetch to http and https");
+    }
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(timeoutMs, 5000)));
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api->easy_setopt(curl, CURLOPT_USERAGENT, "kelvast/0.1");
     // Driven through a multi handle that is polled at most kCancelPollMs at a time, so that a reset or
     // the end of the run cancels even a transfer that receives nothing.
     CURLcode res = CURLE_OK;
     bool cancelled = false;
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = api->multi_init();
     if (!multi) {
-        curl_easy_cleanup(curl);
+        api->easy_cleanup(curl);
         return Failure(FetchFailureReason::Error, "the HTTP client could not start");
     }
-    curl_multi_add_handle(multi, curl);
+    api->multi_add_handle(multi, curl);
     for (int running = 1; running > 0;) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (api->multi_perform(multi, &running) != CURLM_OK) {
             res = CURLE_FAILED_INIT;
             break;
         }
@@ -127,22 +135,22 @@ std::optional<FetchOutcome> HttpFetch(const std::string& url, int timeoutMs, uin
             cancelled = true;
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, kCancelPollMs, nullptr);
+        api->multi_poll(multi, nullptr, 0, kCancelPollMs, nullptr);
     }
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+    while (CURLMsg* m = api->multi_info_read(multi, &left))
         if (m->msg == CURLMSG_DONE) res = m->data.result;
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    curl_multi_remove_handle(multi, curl);
-    curl_easy_cleanup(curl);
-    curl_multi_cleanup(multi);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    api->multi_remove_handle(multi, curl);
+    api->easy_cleanup(curl);
+    api->multi_cleanup(multi);
 
     if (cancelled || res == CURLE_ABORTED_BY_CALLBACK) return std::nullopt;
     if (res == CURLE_OPERATION_TIMEDOUT)
         return Failure(FetchFailureReason::Error, "timed out after " + std::to_string(timeoutMs) + " ms", true);
     if (t.tooLarge) return Failure(FetchFailureReason::Invalid, "answer larger than 1 MiB");
-    if (res != CURLE_OK) return Failure(FetchFailureReason::Error, curl_easy_strerror(res));
+    if (res != CURLE_OK) return Failure(FetchFailureReason::Error, api->easy_strerror(res));
     if (code == 429) return Failure(FetchFailureReason::Throttled, "HTTP 429");
     if (code < 200 || code > 299) return Failure(FetchFailureReason::Error, "HTTP " + std::to_string(code));
     if (!RemoteConfigService::ParseValues(t.body, values))
@@ -166,11 +174,6 @@ void WriteCache(const std::string& dir, const std::map<std::string, std::string>
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
-}
-
-void EnsureCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -297,7 +300,6 @@ void RemoteConfigService::FetchAsync(std::function<void(const FetchOutcome&)> ca
         std::lock_guard lock(S().mutex);
         faultReason = (S().faultFetches++ % 2 == 0) ? FetchFailureReason::Throttled : FetchFailureReason::Error;
     }
-    if (!address.empty()) EnsureCurl();
     Threads().Start([=, callback = std::move(callback)] {
         std::map<std::string, std::string> values;
         std::optional<FetchOutcome> outcome;

@@ -5,8 +5,9 @@
 // as with the real service. Without any server (no values given, a missing file) a fetch succeeds and
 // changes nothing: the kept values of an earlier run stay active.
 //
-// Fetches run on a thread of their own and answer on the main thread: the address with libcurl, bounded
-// by the fetch time-out, with at most kMaxBodyBytes of answer. The last fetched values are kept in
+// Fetches run on a thread of their own and answer on the main thread: the address with libcurl (opened
+// by the first such fetch; without it the fetch fails as with no connection), bounded by the fetch
+// time-out, with at most kMaxBodyBytes of answer. The last fetched values are kept in
 // the cache directory (SetCacheDirectory), and the next launch activates them before any fetch, so an
 // offline launch has the last good values. Reset() and Shutdown() cancel what is in flight: a fetch
 // started before them never lands afterwards.

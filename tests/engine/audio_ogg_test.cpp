@@ -12,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 
 using engine::AudioClip;
 using engine::LogCapture;
@@ -77,4 +78,42 @@ TEST(OggClip, ALazyClipReadsItsFileOnlyWhenFirstNeeded) {
     EXPECT_EQ(missing->Frames(), 0);
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << "reported once, when first needed";
     std::filesystem::remove_all(dir);
+}
+
+// A clip read from a file keeps its sound in 16 bits (half the memory of floats) and mixes exactly as
+// the same sound held as floats would.
+TEST(FileClip, IsHeldIn16BitsAndMixesLikeItsFloatSamples) {
+    struct Case {
+        const char* what;
+        int channels;
+        bool ogg;
+    } cases[] = {{"mono WAV", 1, false}, {"stereo WAV", 2, false}, {"mono OGG", 1, true}, {"stereo OGG", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto tone = Tone(0.3f, c.channels);
+        auto bytes = c.ogg ? tone->EncodeOgg(0.3f) : tone->EncodeWav();
+        auto file = c.ogg ? AudioClip::LoadOgg(bytes, "file") : AudioClip::LoadWav(bytes, "file");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->HeldBytes(), size_t(file->Frames()) * size_t(c.channels) * sizeof(int16_t));
+        ASSERT_NE(file->HeldSamples().pcm16, nullptr);
+        // The same sound as floats: what the file clip reads as.
+        auto floats = AudioClip::FromSamples("floats", file->Samples(), c.channels);
+        engine::AudioMixer a, b;
+        const int va = a.CreateVoice(), vb = b.CreateVoice();
+        a.SetPitch(va, 1.3f);
+        b.SetPitch(vb, 1.3f);
+        a.PlayOneShot(va, file, 0.8f);
+        b.PlayOneShot(vb, floats, 0.8f);
+        std::vector<float> outA(2 * 512), outB(outA.size());
+        float loudest = 0;
+        for (int k = 0; k < 30; ++k) {
+            a.Mix(outA.data(), 512);
+            b.Mix(outB.data(), 512);
+            for (size_t i = 0; i < outA.size(); ++i) {
+                ASSERT_NEAR(outA[i], outB[i], 1e-6f) << "block " << k << " sample " << i;
+                loudest = std::max(loudest, std::fabs(outA[i]));
+            }
+        }
+        EXPECT_GT(loudest, 0.3f);
+    }
 }

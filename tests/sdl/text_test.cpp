@@ -1,5 +1,8 @@
 // Text with the real fonts: what the measurer reports, how lines break, and that the caches stay bounded.
 #include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
 
 #include "SdlTestUtil.h"
 #include "engine/Log.h"
@@ -193,3 +196,30 @@ TEST(TextBackend, AlignmentPlacesTheTextInItsBox) {
 }
 
 }  // namespace
+
+// More sizes than faces may be open: the library keeps to its bound by setting a face to another size,
+// and a face set to a size measures exactly as one opened at that size.
+TEST_F(TextTest, ManySizesShareABoundedSetOfFacesThatMeasureAsFreshOnes) {
+    auto widthAt = [](TTF_Font* f) {
+        int w = 0, h = 0;
+        EXPECT_TRUE(f && TTF_SizeUTF8(f, "Harbour 42", &w, &h) == 0);
+        return std::pair(w, h);
+    };
+    std::map<std::pair<bool, int>, std::pair<int, int>> fresh;  // (bold, size) -> what a fresh face measured
+    for (bool bold : {false, true})
+        for (int size = 10; size < 40; size += 3) {
+            auto own = FontLibrary::Create(&error);
+            ASSERT_TRUE(own) << error;
+            fresh[{bold, size}] = widthAt(own->Get("", bold, size));
+        }
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [key, expected] : fresh) {
+            SCOPED_TRACE(std::to_string(key.second) + (key.first ? " bold" : ""));
+            EXPECT_EQ(widthAt(fonts->Get("", key.first, key.second)), expected);
+            EXPECT_LE(fonts->openFonts(), FontLibrary::kMaxFaces);
+        }
+    EXPECT_GT(fonts->facesResized(), 0u);
+    // The regular face fills the bound; the bold style then takes the oldest one's place; every other size
+    // was set on an open face.
+    EXPECT_EQ(fonts->facesOpened(), FontLibrary::kMaxFaces + 1);
+}

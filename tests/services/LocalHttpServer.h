@@ -19,6 +19,9 @@ public:
         int status = 200;
         std::string body;
         bool hang = false;  // read the request, never answer
+        std::string location;  // sent as a Location header when set (redirects)
+        Reply(int s = 200, std::string b = {}, bool h = false, std::string loc = {})
+            : status(s), body(std::move(b)), hang(h), location(std::move(loc)) {}
     };
 
     LocalHttpServer() {
@@ -82,7 +85,8 @@ private:
                     if (::recv(c, buf, sizeof buf, 0) <= 0) break;  // the client gave up
                 }
             } else {
-                std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Type: application/json\r\n"
+                std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Type: application/json\r\n" +
+                                  (r.location.empty() ? std::string() : "Location: " + r.location + "\r\n") +
                                   "Content-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
                 ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
             }

@@ -10,6 +10,7 @@
 #include "LocalHttpServer.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "services/CurlLibrary.h"
 #include "services/RemoteConfigService.h"
 #include "services/Services.h"
 
@@ -171,6 +172,10 @@ TEST_F(RemoteConfigServiceTest, AnAddressIsFetchedAndItsAnswersMapToTheBackEndsS
         {"too large", {200, std::string(RemoteConfigService::kMaxBodyBytes + 10, ' ')}, LastFetchStatus::Failure,
          FetchFailureReason::Invalid, "larger than"},
         {"never answers", {200, "", true}, LastFetchStatus::Failure, FetchFailureReason::Error, "timed out"},
+        {"redirected to a file", {302, "", false, "file:///etc/hostname"}, LastFetchStatus::Failure,
+         FetchFailureReason::Error, "rotocol"},
+        {"redirected in a loop", {302, "", false, server.Url("/again")}, LastFetchStatus::Failure,
+         FetchFailureReason::Error, "edirect"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +190,39 @@ TEST_F(RemoteConfigServiceTest, AnAddressIsFetchedAndItsAnswersMapToTheBackEndsS
         EXPECT_EQ(RemoteConfigService::GetValue("n").stringValue, "3") << "a failure keeps the last good values";
     }
     EXPECT_EQ(RemoteConfigService::GetValue("Economy").stringValue, "{}");
+}
+
+TEST_F(RemoteConfigServiceTest, ValuesFromAFileNeverOpenTheHttpLibrary) {
+    if (CurlLibrary::Loaded()) GTEST_SKIP() << "an earlier test of this process opened it";
+    RemoteConfigService::LoadServerFile(WriteTemp(R"({"n": 2})"));
+    auto o = Await(true);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->ok());
+    EXPECT_EQ(RemoteConfigService::GetValue("n").stringValue, "2");
+    EXPECT_FALSE(CurlLibrary::Loaded());
+}
+
+TEST_F(RemoteConfigServiceTest, WithoutTheHttpLibraryAnAddressFailsAsOfflineAndSaysSo) {
+    LocalHttpServer server;
+    server.Set({200, R"({"n": 1})"});
+    RemoteConfigService::SetServerAddress(server.Url());
+    CurlLibrary::SetFileNames({"libkelvast-no-such-curl.so.4"});
+    auto missing = Await(true);
+    CurlLibrary::SetFileNames(CurlLibrary::DefaultFileNames());
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, LastFetchStatus::Failure);
+    EXPECT_EQ(missing->reason, FetchFailureReason::Error);
+    EXPECT_NE(missing->detail.find("no connection"), std::string::npos) << missing->detail;
+    EXPECT_NE(missing->detail.find("libcurl"), std::string::npos) << missing->detail;
+    EXPECT_EQ(server.requests(), 0);
+    EXPECT_FALSE(RemoteConfigService::GetValue("n").exists);
+
+    // Once the library can be opened, the same address is fetched.
+    auto found = Await(true);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->ok()) << found->detail;
+    EXPECT_TRUE(CurlLibrary::Loaded());
+    EXPECT_EQ(RemoteConfigService::GetValue("n").stringValue, "1");
 }
 
 TEST_F(RemoteConfigServiceTest, TheLastGoodValuesAreActiveAtTheNextLaunchBeforeAnyFetch) {

@@ -10,7 +10,6 @@
 #include "engine/Log.h"
 #include "engine/audio/OggStream.h"
 
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 namespace engine {
@@ -53,16 +52,36 @@ AudioClipPtr Fail(const std::string& name, const std::string& why) {
     return nullptr;
 }
 
+}  // namespace
+
 int16_t ToPcm16(float v) {
     if (!(v == v)) return 0;  // NaN
     const float scaled = std::round(std::clamp(v, -1.f, 1.f) * 32768.f);
     return static_cast<int16_t>(std::clamp(scaled, -32768.f, 32767.f));
 }
 
-}  // namespace
-
 AudioClip::AudioClip(Key, std::string name, std::vector<float> samples, int channels)
     : name_(std::move(name)), samples_(std::move(samples)), channels_(channels) {}
+
+AudioClip::AudioClip(Key, std::string name, std::vector<int16_t> pcm16, int channels)
+    : name_(std::move(name)), pcm_(std::move(pcm16)), channels_(channels) {}
+
+std::vector<int16_t> ToPcm16(const std::vector<float>& samples) {
+    std::vector<int16_t> out(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) out[i] = ToPcm16(samples[i]);
+    return out;
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    PrepareWhole();
+    if (!pcm_.empty()) {
+        std::call_once(floatsMade_, [this] {
+            samples_.resize(pcm_.size());
+            for (size_t i = 0; i < pcm_.size(); ++i) samples_[i] = static_cast<float>(pcm_[i]) / 32768.f;
+        });
+    }
+    return samples_;
+}
 
 AudioClip::AudioClip(Key, std::string name, std::function<AudioClipPtr()> decode)
     : name_(std::move(name)), decode_(std::move(decode)) {}
@@ -104,9 +123,14 @@ AudioClipPtr AudioClip::StreamFile(const std::string& path, std::string name) {
 
 void AudioClip::DecodeWhole() const {
     std::call_once(wholeDecoded_, [this] {
-        if (AudioClipPtr clip = LoadOgg(*encoded_, name_)) samples_ = clip->Samples();
+        std::vector<int16_t> pcm;
+        if (AudioClipPtr clip = LoadOgg(*encoded_, name_)) {
+            auto& decoded = const_cast<AudioClip&>(*clip);
+            pcm = decoded.pcm_.empty() ? engine::ToPcm16(decoded.samples_) : std::move(decoded.pcm_);
+        }
         // Held to the length the header gave (Frames() never changes once prepared).
-        samples_.resize(static_cast<size_t>(streamFrames_ * channels_), 0.f);
+        pcm.resize(static_cast<size_t>(streamFrames_ * channels_), 0);
+        pcm_ = std::move(pcm);
     });
 }
 
@@ -116,6 +140,7 @@ void AudioClip::Prepare() const {
         auto decode = std::move(decode_);
         if (AudioClipPtr clip = decode()) {
             samples_ = std::move(const_cast<AudioClip&>(*clip).samples_);
+            pcm_ = std::move(const_cast<AudioClip&>(*clip).pcm_);
             channels_ = clip->channels_;
         }
         decode_ = nullptr;
@@ -231,11 +256,20 @@ AudioClipPtr AudioClip::LoadWav(std::span<const unsigned char> bytes, const std:
     if (pcmBytes % blockAlign != 0) {
         return Fail(name, "data size " + std::to_string(pcmBytes) + " is not a whole number of frames");
     }
+    if (static_cast<int64_t>(pcmBytes / blockAlign) > MAX_FRAMES) return Fail(name, "longer than an hour");
+    if (rate == static_cast<uint32_t>(SAMPLE_RATE)) {
+        // Held as the file has it.
+        std::vector<int16_t> held(pcmBytes / 2);
+        for (size_t i = 0; i < held.size(); ++i) held[i] = static_cast<int16_t>(ReadU16(pcm + 2 * i));
+        return std::make_shared<const AudioClip>(Key{}, name, std::move(held), channels);
+    }
     std::vector<float> samples(pcmBytes / 2);
     for (size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<float>(static_cast<int16_t>(ReadU16(pcm + 2 * i))) / 32768.f;
     }
-    return FromSamples(name, std::move(samples), channels, static_cast<int>(rate));
+    AudioClipPtr clip = FromSamples(name, std::move(samples), channels, static_cast<int>(rate));
+    if (!clip) return nullptr;
+    return std::make_shared<const AudioClip>(Key{}, name, engine::ToPcm16(clip->samples_), channels);
 }
 
 AudioClipPtr AudioClip::LoadWavFile(const std::string& path) {
@@ -316,7 +350,8 @@ AudioClipPtr AudioClip::LoadOgg(std::span<const unsigned char> bytes, const std:
         Log::Error("[AudioClip] LoadOgg " + Label(name) + ": " + std::to_string(channels) + " channels");
         return nullptr;
     }
-    std::vector<float> samples;
+    // Decoded straight to 16 bits: the whole sound is never held as floats.
+    std::vector<int16_t> samples;
     const ogg_int64_t total = ov_pcm_total(&file, -1);
     if (total > 0 && total < MAX_FRAMES) samples.reserve(size_t(total) * size_t(channels));
     for (;;) {
@@ -331,89 +366,22 @@ AudioClipPtr AudioClip::LoadOgg(std::span<const unsigned char> bytes, const std:
         }
         if (n == 0) break;
         for (long i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][i]);
+            for (int c = 0; c < channels; ++c) samples.push_back(ToPcm16(pcm[c][i]));
         if (int64_t(samples.size()) > MAX_FRAMES * channels) break;
     }
     ov_clear(&file);
-    return FromSamples(name, std::move(samples), channels, rate);
-}
-
-std::vector<unsigned char> AudioClip::EncodeOgg(float quality) const {
-    std::vector<unsigned char> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels_, SAMPLE_RATE, std::clamp(quality, -0.1f, 1.f)) != 0) {
-        vorbis_info_clear(&vi);
-        Log::Error("[AudioClip] EncodeOgg " + Label(name_) + ": the encoder refused the format");
-        return out;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 0x4B4C5653);  // a fixed serial number keeps the output the same on every build
-    ogg_packet header, comments, codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    ogg_page page;
-    auto emit = [&] {
-        out.insert(out.end(), page.header, page.header + page.header_len);
-        out.insert(out.end(), page.body, page.body + page.body_len);
-    };
-    while (ogg_stream_flush(&os, &page) != 0) emit();
-    const int64_t frames = static_cast<int64_t>(samples_.size()) / channels_;
-    constexpr int64_t BLOCK = 4096;
-    for (int64_t at = 0;; at += BLOCK) {
-        const int64_t n = std::min(BLOCK, frames - at);
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, int(n));
-            for (int64_t i = 0; i < n; ++i)
-                for (int c = 0; c < channels_; ++c)
-                    buffer[c][i] = std::clamp(samples_[size_t((at + i) * channels_ + c)], -1.f, 1.f);
-        }
-        vorbis_analysis_wrote(&vd, n > 0 ? int(n) : 0);  // 0: the end of the stream
-        bool eos = false;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0) {
-                    emit();
-                    if (ogg_page_eos(&page)) eos = true;
-                }
-            }
-        }
-        if (n <= 0 || eos) break;
-    }
-    while (ogg_stream_flush(&os, &page) != 0) emit();
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
-}
-
-bool AudioClip::SaveOgg(const std::string& path, float quality) const {
-    const auto bytes = EncodeOgg(quality);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!bytes.empty() && out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (bytes.empty() || !out) {
-        Log::Error("[AudioClip] SaveOgg " + Label(name_) + ": cannot write " + path);
-        return false;
-    }
-    return true;
+    if (rate == SAMPLE_RATE) return std::make_shared<const AudioClip>(Key{}, name, std::move(samples), channels);
+    std::vector<float> floats(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) floats[i] = static_cast<float>(samples[i]) / 32768.f;
+    samples = {};
+    AudioClipPtr clip = FromSamples(name, std::move(floats), channels, rate);
+    if (!clip) return nullptr;
+    return std::make_shared<const AudioClip>(Key{}, name, engine::ToPcm16(clip->samples_), channels);
 }
 
 std::vector<unsigned char> AudioClip::EncodeWav() const {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples_.size() * 2);
+    const std::vector<float>& samples = Samples();
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<unsigned char> out(44 + static_cast<size_t>(dataBytes));
     Writer w{out.data()};
     w.Tag("RIFF");
@@ -429,7 +397,7 @@ std::vector<unsigned char> AudioClip::EncodeWav() const {
     w.U16(16);
     w.Tag("data");
     w.U32(dataBytes);
-    for (float v : samples_) w.U16(static_cast<uint16_t>(ToPcm16(v)));
+    for (float v : samples) w.U16(static_cast<uint16_t>(ToPcm16(v)));
     return out;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// A sound held in memory: interleaved float samples at the engine's one sample rate (44100 Hz), mono or
-// stereo. Clips are immutable once built and shared between voices (and the audio thread) by pointer.
+// A sound held in memory: interleaved samples at the engine's one sample rate (44100 Hz), mono or
+// stereo. A clip built from samples holds them as floats; one read from a file (WAV, OGG) holds them as
+// 16-bit integers, the precision its file had, at half the memory. Samples() reads floats either way.
+// Clips are immutable once built and shared between voices (and the audio thread) by pointer.
 // Reading and writing 16-bit PCM WAV lives here too; a malformed file reads as null with an error in
 // the log ("[AudioClip] ..."), never a crash.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +52,22 @@ public:
     // Decodes a lazily loaded clip now (no-op otherwise). Thread-safe; the mixer calls it before it
     // hands the clip to the audio thread.
     void Prepare() const;
+    // Prepare(), and a stream decoded whole too (to be played as a one-shot).
+    void PrepareWhole() const {
+        Prepare();
+        if (encoded_) DecodeWhole();
+    }
+    // The decoded sound as it is held, for the audio thread: neither decodes nor allocates. One of the
+    // two is set on a prepared clip with sound (16-bit for clips read from files); both are null for a
+    // stream not decoded whole and for an empty clip.
+    struct Held {
+        const float* floats = nullptr;
+        const int16_t* pcm16 = nullptr;
+    };
+    Held HeldSamples() const {
+        if (!pcm_.empty()) return {nullptr, pcm_.data()};
+        return {samples_.empty() ? nullptr : samples_.data(), nullptr};
+    }
     bool IsDecoded() const;
     // Prepared as a stream: the encoded bytes are kept, Frames() and Channels() come from its header,
     // and Samples() decodes it whole only if something asks for that.
@@ -58,7 +77,11 @@ public:
     }
     const std::shared_ptr<const std::vector<unsigned char>>& Encoded() const { return encoded_; }
     // Sample frames held decoded in memory (0 for a stream that nothing decoded whole).
-    int64_t HeldFrames() const { return static_cast<int64_t>(samples_.size()) / channels_; }
+    int64_t HeldFrames() const {
+        return static_cast<int64_t>(std::max(samples_.size(), pcm_.size())) / channels_;
+    }
+    // Bytes of decoded sound held in memory.
+    size_t HeldBytes() const { return samples_.size() * sizeof(float) + pcm_.size() * sizeof(int16_t); }
 
     // 16-bit PCM WAV; samples are clamped to [-1, 1]. False (logged) when the file cannot be written.
     bool SaveWav(const std::string& path) const;
@@ -70,22 +93,22 @@ public:
         Prepare();
         return channels_;
     }
-    const std::vector<float>& Samples() const {
-        Prepare();
-        if (encoded_) DecodeWhole();
-        return samples_;
-    }
+    // The samples as floats. A clip read from a file makes (and keeps) a float copy on the first call:
+    // for tools and tests; playback reads HeldSamples().
+    const std::vector<float>& Samples() const;
     // Number of sample frames (one sample per channel each).
     int64_t Frames() const {
         Prepare();
-        return encoded_ ? streamFrames_ : static_cast<int64_t>(samples_.size()) / channels_;
+        if (encoded_) return streamFrames_;
+        return static_cast<int64_t>(pcm_.empty() ? samples_.size() : pcm_.size()) / channels_;
     }
     // Length in seconds.
     float Length() const { return static_cast<float>(static_cast<double>(Frames()) / SAMPLE_RATE); }
 
     // Sample of one channel at an integer frame; a mono clip answers the same for both channels.
     float At(int64_t frame, int channel) const {
-        return samples_[static_cast<size_t>(frame * channels_ + (channels_ == 2 ? channel : 0))];
+        const size_t i = static_cast<size_t>(frame * channels_ + (channels_ == 2 ? channel : 0));
+        return pcm_.empty() ? samples_[i] : static_cast<float>(pcm_[i]) / 32768.f;
     }
 
 private:
@@ -94,6 +117,7 @@ private:
 public:
     // Built only through FromSamples / LoadWav, which check their input.
     AudioClip(Key, std::string name, std::vector<float> samples, int channels);
+    AudioClip(Key, std::string name, std::vector<int16_t> pcm16, int channels);
     AudioClip(Key, std::string name, std::function<AudioClipPtr()> decode);
     AudioClip(Key, std::string name, std::string streamPath);
 
@@ -101,6 +125,8 @@ private:
     std::string name_;
     // Filled once: at construction, or by the first Prepare() of a lazily loaded clip.
     mutable std::vector<float> samples_;
+    mutable std::vector<int16_t> pcm_;  // the sound of a clip read from a file (then samples_ is empty)
+    mutable std::once_flag floatsMade_;  // samples_ made from pcm_ for Samples()
     mutable int channels_ = 1;
     mutable std::function<AudioClipPtr()> decode_;
     mutable std::once_flag decoded_;
@@ -111,6 +137,10 @@ private:
     mutable std::once_flag wholeDecoded_;
     void DecodeWhole() const;
 };
+
+// 16-bit samples of floats (clamped to [-1, 1], rounded; NaN is 0).
+int16_t ToPcm16(float sample);
+std::vector<int16_t> ToPcm16(const std::vector<float>& samples);
 
 // Linear-interpolation resampling of interleaved samples; exposed for tools and tests.
 std::vector<float> ResampleLinear(const std::vector<float>& samples, int channels, int fromRate, int toRate);

@@ -17,23 +17,56 @@ struct AudioMixer::Stream {
     OggStream decoder;
     int channels = 1;
     int64_t frames = 0;
-    std::vector<float> ring;
+    std::vector<int16_t> ring;  // 16-bit, as a clip decoded whole holds its sound
     int64_t start = 0, head = 0, count = 0;
     int64_t decodeAt = -1;  // the clip frame the decoder yields next (-1: must seek)
     std::vector<float> scratch;
 
-    // A sample at a clip frame, or nothing when the ring does not hold it.
+    // A sample at a clip frame (in 16-bit units), or nothing when the ring does not hold it.
     bool At(int64_t frame, int channel, float& out) const {
         int64_t d = frame - start;
         if (d < 0) d += frames;
         if (d >= count) return false;
         const int64_t slot = (head + d) % STREAM_RING_FRAMES;
-        out = ring[static_cast<size_t>(slot * channels + (channels == 2 ? channel : 0))];
+        out = static_cast<float>(ring[static_cast<size_t>(slot * channels + (channels == 2 ? channel : 0))]);
         return true;
     }
 };
 
 namespace {
+
+// Adds frames output frames of a held sound (floats, or 16-bit samples scaled by unit) to out, read from
+// clip frame start on by step per output frame, at gain.
+template <class Sample>
+void MixSamples(const Sample* s, float unit, int64_t n, bool stereo, double start, double step, bool loop, float gain,
+                float* out, int64_t frames) {
+    const double length = static_cast<double>(n);
+    gain *= unit;
+    for (int64_t k = 0; k < frames; ++k) {
+        double p = start + step * static_cast<double>(k);
+        if (p >= length) {
+            if (!loop) break;
+            p = std::fmod(p, length);
+        }
+        const int64_t i0 = static_cast<int64_t>(p);
+        const float frac = static_cast<float>(p - static_cast<double>(i0));
+        int64_t i1 = i0 + 1;
+        // Looping clips interpolate across the seam so the loop point stays seamless.
+        if (i1 >= n) i1 = loop ? 0 : n - 1;
+        float* o = out + 2 * k;
+        if (stereo) {
+            const float l0 = static_cast<float>(s[2 * i0]), l1 = static_cast<float>(s[2 * i1]);
+            const float r0 = static_cast<float>(s[2 * i0 + 1]), r1 = static_cast<float>(s[2 * i1 + 1]);
+            o[0] += (l0 + (l1 - l0) * frac) * gain;
+            o[1] += (r0 + (r1 - r0) * frac) * gain;
+        } else {
+            const float a = static_cast<float>(s[i0]), b = static_cast<float>(s[i1]);
+            const float v = (a + (b - a) * frac) * gain;
+            o[0] += v;
+            o[1] += v;
+        }
+    }
+}
 
 // Moves one stream (a voice's clip or a one-shot) on by frames output frames, adding its sound to out
 // when out is given. Positions advance by the same formula whether or not sound is produced, so a
@@ -48,31 +81,9 @@ bool RenderStream(const AudioClip& clip, double& position, double step, bool loo
     const double length = static_cast<double>(n);
     const double start = position;
     if (out != nullptr && gain > 0.f) {
-        const float* s = clip.Samples().data();
-        const bool stereo = clip.Channels() == 2;
-        for (int64_t k = 0; k < frames; ++k) {
-            double p = start + step * static_cast<double>(k);
-            if (p >= length) {
-                if (!loop) break;
-                p = std::fmod(p, length);
-            }
-            const int64_t i0 = static_cast<int64_t>(p);
-            const float frac = static_cast<float>(p - static_cast<double>(i0));
-            int64_t i1 = i0 + 1;
-            // Looping clips interpolate across the seam so the loop point stays seamless.
-            if (i1 >= n) i1 = loop ? 0 : n - 1;
-            float* o = out + 2 * k;
-            if (stereo) {
-                const float l0 = s[2 * i0], l1 = s[2 * i1], r0 = s[2 * i0 + 1], r1 = s[2 * i1 + 1];
-                o[0] += (l0 + (l1 - l0) * frac) * gain;
-                o[1] += (r0 + (r1 - r0) * frac) * gain;
-            } else {
-                const float a = s[i0], b = s[i1];
-                const float v = (a + (b - a) * frac) * gain;
-                o[0] += v;
-                o[1] += v;
-            }
-        }
+        const AudioClip::Held held = clip.HeldSamples();
+        if (held.pcm16) MixSamples(held.pcm16, 1.f / 32768.f, n, clip.Channels() == 2, start, step, loop, gain, out, frames);
+        else if (held.floats) MixSamples(held.floats, 1.f, n, clip.Channels() == 2, start, step, loop, gain, out, frames);
     }
     const double end = start + step * static_cast<double>(frames);
     if (end >= length) {
@@ -101,6 +112,7 @@ bool RenderRing(const Stream& st, double& position, double step, bool loop, floa
     }
     const double length = static_cast<double>(n);
     const double start = position;
+    gain *= 1.f / 32768.f;  // the ring's 16-bit units, scaled as a clip decoded whole is
     if (out != nullptr) {
         for (int64_t k = 0; k < frames; ++k) {
             double p = start + step * static_cast<double>(k);
@@ -212,11 +224,11 @@ void AudioMixer::SetClip(int voice, AudioClipPtr clip) {
         if (stream->decoder.Open(clip->Encoded())) {
             stream->channels = stream->decoder.Channels();
             stream->frames = clip->Frames();
-            stream->ring.assign(static_cast<size_t>(STREAM_RING_FRAMES * stream->channels), 0.f);
+            stream->ring.assign(static_cast<size_t>(STREAM_RING_FRAMES * stream->channels), 0);
             stream->scratch.resize(static_cast<size_t>(STREAM_PIECE_FRAMES * stream->channels));
         } else {
             stream.reset();
-            clip->Samples();  // cannot stream after all: decoded whole, here on the main thread
+            clip->PrepareWhole();  // cannot stream after all: decoded whole, here on the main thread
         }
     }
     AudioClipPtr old;  // released after the lock
@@ -354,7 +366,7 @@ void AudioMixer::PlayOneShot(int voice, AudioClipPtr clip, float volumeScale) {
         return;
     }
     if (clip->Frames() == 0) return;  // also decodes a lazily loaded clip, on this thread
-    if (clip->IsStreamed()) clip->Samples();  // a one-shot plays a streamed clip whole
+    clip->PrepareWhole();  // a one-shot plays a streamed clip whole
     OneShot shot;
     shot.clip = std::move(clip);
     shot.volumeScale = std::isfinite(volumeScale) ? std::max(0.f, volumeScale) : 0.f;
@@ -487,7 +499,8 @@ void AudioMixer::Service() {
         if ((s.start + s.count) % s.frames != piece.from || s.count + got > STREAM_RING_FRAMES) continue;
         for (int64_t i = 0; i < got; ++i) {
             const int64_t slot = (s.head + s.count + i) % STREAM_RING_FRAMES;
-            std::copy_n(s.scratch.data() + i * s.channels, s.channels, s.ring.data() + slot * s.channels);
+            for (int c = 0; c < s.channels; ++c)
+                s.ring[static_cast<size_t>(slot * s.channels + c)] = ToPcm16(s.scratch[static_cast<size_t>(i * s.channels + c)]);
         }
         s.count += got;
     }

@@ -1,28 +1,17 @@
 #include "engine/backend/sdl/Fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/Log.h"
 
 namespace engine::sdl {
-
-FontLibrary::Handle& FontLibrary::Handle::operator=(Handle&& o) noexcept {
-    if (this != &o) {
-        if (font) TTF_CloseFont(font);
-        font = o.font;
-        o.font = nullptr;
-    }
-    return *this;
-}
-
-FontLibrary::Handle::~Handle() {
-    if (font) TTF_CloseFont(font);
-}
 
 std::shared_ptr<FontLibrary> FontLibrary::Create(std::string* error) {
     if (TTF_Init() != 0) {
@@ -38,20 +27,43 @@ std::shared_ptr<FontLibrary> FontLibrary::Create(std::string* error) {
 }
 
 FontLibrary::~FontLibrary() {
-    fonts_.Clear();  // every font closes before the engine does
+    for (Face& f : faces_) TTF_CloseFont(f.font);  // every font closes before the engine does
+    faces_.clear();
     TTF_Quit();
 }
 
 TTF_Font* FontLibrary::Get(const std::string& family, bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 2048);
     const std::string& name = Resolve(family);
-    std::string key = name;
-    key += bold ? "|b|" : "|r|";
-    key += std::to_string(pixelSize);
-    if (Handle* h = fonts_.Find(key)) return h->font;
+    ++uses_;
+    Face* sameStyle = nullptr;  // the least recently used face of this file and style
+    Face* oldest = nullptr;
+    for (Face& f : faces_) {
+        if (f.bold == bold && f.family == &name) {  // Resolve hands out one string per family
+            if (f.size == pixelSize) {
+                f.lastUse = uses_;
+                return f.font;
+            }
+            if (!sameStyle || f.lastUse < sameStyle->lastUse) sameStyle = &f;
+        }
+        if (!oldest || f.lastUse < oldest->lastUse) oldest = &f;
+    }
+    if (faces_.size() >= kMaxFaces && sameStyle && TTF_SetFontSize(sameStyle->font, pixelSize) == 0) {
+        ++resized_;
+        sameStyle->size = pixelSize;
+        sameStyle->lastUse = uses_;
+        return sameStyle->font;
+    }
     TTF_Font* font = Open(name, bold, pixelSize);
     if (!font) return nullptr;
-    return fonts_.Insert(key, Handle(font), 1).font;
+    ++opened_;
+    if (faces_.size() >= kMaxFaces && oldest) {
+        TTF_CloseFont(oldest->font);
+        *oldest = Face{&name, bold, pixelSize, font, uses_};
+        return font;
+    }
+    faces_.push_back(Face{&name, bold, pixelSize, font, uses_});
+    return font;
 }
 
 const std::string& FontLibrary::Resolve(const std::string& family) {
@@ -72,20 +84,45 @@ std::string FontLibrary::RegularFile(const std::string& family) {
     return name.find('/') != std::string::npos ? name : std::string(kFontDir) + name + ".ttf";
 }
 
-const std::vector<unsigned char>* FontLibrary::FileBytes(const std::string& path) {
+FontLibrary::FileView::~FileView() {
+    if (mapped) munmap(const_cast<unsigned char*>(data), size);
+}
+
+const FontLibrary::FileView* FontLibrary::FileBytes(const std::string& path) {
     if (auto it = files_.find(path); it != files_.end()) return it->second.get();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         TTF_SetError("cannot open %s", path.c_str());
         return nullptr;
     }
-    auto bytes = std::make_unique<std::vector<unsigned char>>((std::istreambuf_iterator<char>(in)),
-                                                              std::istreambuf_iterator<char>());
-    if (bytes->empty()) {
-        TTF_SetError("%s is empty", path.c_str());
+    auto view = std::make_unique<FileView>();
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (int64_t{1} << 30)) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            view->data = static_cast<const unsigned char*>(p);
+            view->size = size;
+            view->mapped = true;
+        } else {
+            view->copy.resize(size);
+            size_t got = 0;
+            while (got < size) {
+                const ssize_t n = ::read(fd, view->copy.data() + got, size - got);
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            view->copy.resize(got);
+            view->data = view->copy.data();
+            view->size = got;
+        }
+    }
+    ::close(fd);
+    if (view->size == 0) {
+        TTF_SetError("%s is empty or not a file", path.c_str());
         return nullptr;
     }
-    return files_.emplace(path, std::move(bytes)).first->second.get();
+    return files_.emplace(path, std::move(view)).first->second.get();
 }
 
 TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int pixelSize) {
@@ -97,9 +134,9 @@ TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int pixelSize)
     std::error_code ec;
     bool haveBoldFile = bold && !boldFile.empty() && std::filesystem::exists(boldFile, ec);
     // At 72 dpi a point is a pixel, so the size asked for is the em size in pixels.
-    const std::vector<unsigned char>* bytes = FileBytes(haveBoldFile ? boldFile : regular);
+    const FileView* bytes = FileBytes(haveBoldFile ? boldFile : regular);
     if (!bytes) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data, static_cast<int>(bytes->size));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!font) return nullptr;
     if (bold && !haveBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);

@@ -1,7 +1,10 @@
 #pragma once
 // The TrueType fonts text is drawn with: DejaVu Sans (and its bold face) from fonts-dejavu-core unless
-// an item names another family. Fonts are opened per pixel size on demand and kept in a bounded cache;
-// every size of a face is opened from one in-memory copy of its file, read once per run.
+// an item names another family. At most kMaxFaces faces are open at once (each costs the font engine
+// about 90 KiB with its glyph cache): a size that no open face has takes the least recently used face
+// of the same file and style and sets it to that size (below the bound, or for a new file or style, a
+// face is opened). Every face reads from one view of its file, mapped once per run (the pages are the
+// file's own: shared with the page cache, read only where the font engine looks, never copied).
 // The library owns SDL_ttf's initialisation: it is shared by the backend and the text measurer, and
 // whoever lets go of it last shuts the font engine down.
 #include <memory>
@@ -9,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backend/sdl/LruCache.h"
+#include <cstdint>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -31,28 +34,45 @@ public:
     // once). The pointer stays valid until the next call.
     TTF_Font* Get(const std::string& family, bool bold, int pixelSize);
 
-    size_t openFonts() const { return fonts_.size(); }
+    static constexpr size_t kMaxFaces = 8;
+    size_t openFonts() const { return faces_.size(); }
+    // Faces opened and faces set to another size since the library was made.
+    size_t facesOpened() const { return opened_; }
+    size_t facesResized() const { return resized_; }
 
 private:
     FontLibrary() = default;
-    struct Handle {
+    struct Face {
+        const std::string* family = nullptr;  // a key of known_ (or the default's empty name)
+        bool bold = false;
+        int size = 0;
         TTF_Font* font = nullptr;
-        Handle() = default;
-        explicit Handle(TTF_Font* f) : font(f) {}
-        Handle(Handle&& o) noexcept : font(o.font) { o.font = nullptr; }
-        Handle& operator=(Handle&& o) noexcept;
-        ~Handle();
+        uint64_t lastUse = 0;
     };
     // The family to open: itself when its file exists, else the default (empty).
     const std::string& Resolve(const std::string& family);
     static std::string RegularFile(const std::string& family);
     TTF_Font* Open(const std::string& family, bool bold, int pixelSize);
 
-    // The bytes of a font file, read once; every open size reads from them, so they stay for the run.
-    const std::vector<unsigned char>* FileBytes(const std::string& path);
+    // The bytes of a font file, mapped (or, where mapping fails, read) once; every open size reads from
+    // them, so they stay until the library goes.
+    struct FileView {
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        bool mapped = false;
+        std::vector<unsigned char> copy;  // when the file could not be mapped
+        FileView() = default;
+        FileView(const FileView&) = delete;
+        FileView& operator=(const FileView&) = delete;
+        ~FileView();
+    };
+    const FileView* FileBytes(const std::string& path);
 
-    std::unordered_map<std::string, std::unique_ptr<std::vector<unsigned char>>> files_;
-    LruCache<std::string, Handle> fonts_{48, 48};
+    // Declared before the fonts, so that every font closes before the bytes it reads go.
+    std::unordered_map<std::string, std::unique_ptr<FileView>> files_;
+    std::vector<Face> faces_;
+    uint64_t uses_ = 0;
+    size_t opened_ = 0, resized_ = 0;
     std::unordered_map<std::string, bool> known_;  // family -> its file exists
 };
 
