@@ -198,6 +198,12 @@ FairShooter::FairShooter(uint64_t seed, std::vector<int> fleetSizes)
 FairShooter::FairShooter(uint64_t seed, Settings settings, std::vector<int> fleetSizes)
     : settings_(settings), fleet_(std::move(fleetSizes)), kept_(std::make_unique<Kept>()) {
     std::erase_if(fleet_, [](int s) { return s < 1 || s > 4; });
+    // The pool's room is taken once, so that no decision waits on memory.
+    const size_t room = size_t(std::max(0, settings_.samples));
+    kept_->fleets.reserve(room);
+    kept_->weights.reserve(room);
+    kept_->batches.reserve(room);
+    kept_->ships.reserve(room * fleet_.size());
     // splitmix64 spreads the seed over the generator's state.
     uint64_t z = seed;
     for (uint64_t& word : rng_) {
