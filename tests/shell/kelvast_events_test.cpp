@@ -27,6 +27,7 @@ protected:
         dir = std::filesystem::temp_directory_path() / ("kelvast-events-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         engine::DataFiles::SetDirectory(dir.string());
+        EventManager::SetLogFileName("analytics.jsonl");  // other fixtures switch the journals off
         id = EventManager::OnSent().Subscribe([this](const std::string& n, const std::vector<EventManager::Parameter>& ps) {
             Sent s{n, {}, {}};
             for (auto& p : ps) {
