@@ -2,7 +2,7 @@
 // Owning handles for SDL textures and surfaces, colour bytes and greying, and the sprite texture cache:
 // an SVG is rasterised at the size it is drawn (rounded up to a size bucket, so a small change of size
 // reuses the texture), a PNG is loaded once at its own size; each in colour or in grey. Bounded by count
-// and by bytes.
+// and by bytes; what no frame has drawn for a while is let go (the pictures of screens no longer shown).
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -29,10 +29,11 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// A texture with its size in pixels.
+// A texture with its size in pixels and the frame it was last drawn in.
 struct CachedTexture {
     TexturePtr texture;
     int width = 0, height = 0;
+    uint64_t used = 0;
 };
 
 // Makes a texture of a surface (blending on, linear filtering); null on failure.
@@ -58,24 +59,41 @@ public:
     // pixel to fit (1 x 10,000,000) is not drawn.
     static constexpr int kMaxRasterSide = 4096;
 
+    // Frames after which what was not drawn is let go: stretched copies (made again cheaply from their
+    // picture), and pictures (rasterised again).
+    static constexpr uint64_t kStretchedIdleFrames = 120;
+    static constexpr uint64_t kPictureIdleFrames = 600;
+    // A picture whose stretched copy stands for it is let go when it was not drawn itself for this long.
+    static constexpr uint64_t kPictureCoveredFrames = 60;
+
     explicit SpriteCache(SDL_Renderer* renderer);
+
+    // Called once per frame, before drawing.
+    void BeginFrame(uint64_t frame);
 
     // A texture showing the sprite at (at least) the drawn size in window pixels, or null when the
     // picture cannot be read (logged once per file).
     const CachedTexture* Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey);
 
-    // The picture of `texture` (a texture of this cache, made from `key`) stretched to exactly w x h
-    // pixels the way the software renderer stretches a copy, so that it can be copied without scaling;
-    // null when it cannot be made.
+    // The sprite's picture stretched to exactly w x h pixels by the renderer itself (the way it stretches
+    // a copy), so that it can be copied without scaling; null when it cannot be made.
     const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
     // A stretched copy made before, or null. A copy drawn again stands for the picture at that size:
-    // the picture's own texture is let go then (made again should it be needed another way).
+    // the picture's own texture is let go once nothing drew it for a while (made again should it be
+    // needed another way).
     const CachedTexture* FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
     static constexpr size_t kMaxStretchedBytes = 8u << 20;
 
     size_t size() const { return textures_.size(); }
     size_t bytes() const { return textures_.cost() + stretched_.cost(); }
-    void Clear() { textures_.Clear(); }
+    size_t pictureBytes() const { return textures_.cost(); }
+    size_t stretchedBytes() const { return stretched_.cost(); }
+    // Pictures read or rasterised since the cache was made.
+    size_t loads() const { return loads_; }
+    void Clear() {
+        textures_.Clear();
+        stretched_.Clear();
+    }
 
 private:
     SurfacePtr Rasterise(const Sprite& sprite, int width);
@@ -88,6 +106,8 @@ private:
     std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
     std::unordered_map<std::string, std::string> svgError_;       // why a file could not be read
     std::unordered_set<std::string> failed_;
+    uint64_t frame_ = 0;
+    size_t loads_ = 0;
 };
 
 }  // namespace engine::sdl
