@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl/AudioDevice.h"
 #include "engine/backend/sdl/Device.h"
@@ -123,6 +124,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
 
 SdlBackend::~SdlBackend() {
     Application::SetNeverSleepHandler(nullptr);
+    if (painter_) {
+        const CacheStats s = cacheStats();
+        auto mb = [](size_t bytes) { return Format("{0:F1} MB", static_cast<double>(bytes) / 1e6); };
+        Log::Info("[SdlBackend] texture caches at their peak: " + mb(s.peakBytes) + " (pictures " + mb(s.peakPictureBytes) +
+                  ", stretched copies " + mb(s.peakStretchedBytes) + ", texts " + mb(s.peakTextBytes) + "); " +
+                  std::to_string(s.spriteLoads) + " pictures read or rasterised");
+    }
     if (measurer_ && &TextMeasurer::Current() == measurer_.get()) TextMeasurer::Install(nullptr);
     audio_.reset();
     painter_.reset();  // textures go before their renderer
