@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backend/sdl/Geometry.h"
 
@@ -43,26 +44,46 @@ bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g
 // A fingerprint of everything of an item that shows in the picture (not who drew it), to find what
 // stayed from one frame to the next.
 uint64_t LookHash(const DrawItem& d) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    auto word = [&h](uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
     };
-    auto val = [&mix](auto v) { mix(&v, sizeof v); };
-    val(static_cast<int>(d.kind));
-    val(reinterpret_cast<uintptr_t>(d.sprite.get()));
-    if (d.sprite) mix(d.sprite->path.data(), d.sprite->path.size()), val(d.sprite->size.x), val(d.sprite->size.y);
-    for (const Vec2& c : d.corners) val(c.x), val(c.y);
-    val(d.color.r), val(d.color.g), val(d.color.b), val(d.color.a);
-    val(static_cast<int>(d.fill)), val(d.fillAmount), val(d.fillOrigin), val(d.fillClockwise), val(d.grey);
-    val(d.cornerRadius), val(d.fontSize), val(static_cast<int>(d.align)), val(d.wrap), val(d.lineSpacing);
-    mix(d.font.data(), d.font.size());
-    if (d.clip) val(d.clip->x), val(d.clip->y), val(d.clip->width), val(d.clip->height);
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return static_cast<uint64_t>(u);
+    };
+    auto pair = [&](float a, float b) { word(bits(a) | bits(b) << 32); };
+    auto text = [&word](const std::string& t) {
+        word(t.size());
+        size_t i = 0;
+        for (; i + 8 <= t.size(); i += 8) {
+            uint64_t v;
+            std::memcpy(&v, t.data() + i, 8);
+            word(v);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, t.data() + i, t.size() - i);
+        word(rest);
+    };
+    word(static_cast<uint64_t>(d.kind) | static_cast<uint64_t>(d.fill) << 8 | static_cast<uint64_t>(d.align) << 16 |
+         static_cast<uint64_t>(d.fillClockwise) << 24 | static_cast<uint64_t>(d.grey) << 25 | static_cast<uint64_t>(d.wrap) << 26 |
+         static_cast<uint64_t>(static_cast<uint32_t>(d.fillOrigin)) << 32);
+    word(reinterpret_cast<uintptr_t>(d.sprite.get()));
+    if (d.sprite) text(d.sprite->path), pair(d.sprite->size.x, d.sprite->size.y);
+    for (const Vec2& c : d.corners) pair(c.x, c.y);
+    pair(d.color.r, d.color.g), pair(d.color.b, d.color.a);
+    pair(d.fillAmount, d.cornerRadius), pair(d.fontSize, d.lineSpacing);
+    text(d.font);
+    word(d.clip.has_value());
+    if (d.clip) pair(d.clip->x, d.clip->y), pair(d.clip->width, d.clip->height);
     for (const TextRun& r : d.runs) {
-        mix(r.text.data(), r.text.size());
-        val(r.color.r), val(r.color.g), val(r.color.b), val(r.color.a), val(r.bold);
+        text(r.text);
+        pair(r.color.r, r.color.g), pair(r.color.b, r.color.a);
+        word(r.bold);
     }
-    return h;
+    return h ^ (h >> 31);
 }
 
 bool SameBox(const Letterbox& a, const Letterbox& b) {
