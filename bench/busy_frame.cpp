@@ -156,7 +156,8 @@ void BM_BareFrame(benchmark::State& state) {
         state.SkipWithError("no SDL video (dummy driver)");
         return;
     }
-    // What a bare SDL program does each frame: clear the window and present it.
+    // What a bare SDL program does each frame: clear the window and present it (the window's renderer
+    // would draw nothing again for an empty list that does not change).
     SDL_Renderer* renderer = backend->renderer();
     auto frame = [renderer] {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
