@@ -459,14 +459,14 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
         SDL_FRect dst = BoundsOf(w);
         // The software renderer stretches a copy of another size on every draw; a copy of the picture
         // stretched once the same way, wholly inside the clip, gives the same pixels without that. It
-        // is made for what stays from one frame to the next (what changes size each frame would pay
-        // for a copy it never uses again).
+        // is made for what stays from one frame to the next, or a size asked for two frames running
+        // (what changes size each frame would pay for a copy it never uses again).
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
         const SDL_Rect& clip = partial ? partialClip : currentClip_;
-        if (software_ && stayed && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
+        if (software_ && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
             whole.x >= clip.x && whole.y >= clip.y && whole.x + whole.w <= clip.x + clip.w && whole.y + whole.h <= clip.y + clip.h) {
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
-                                                            item.grey, whole.w, whole.h)) {
+                                                            item.grey, whole.w, whole.h, stayed)) {
                 SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(s->texture.get(), color.a);
                 SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);

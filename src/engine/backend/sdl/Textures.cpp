@@ -54,6 +54,8 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 void SpriteCache::BeginFrame(uint64_t frame) {
     frame_ = frame;
+    std::swap(wanted_, wantedBefore_);
+    wanted_.clear();
     if (frame % 30 != 0) return;
     auto idle = [frame](uint64_t limit) { return [frame, limit](const CachedTexture& t) { return frame - t.used > limit; }; };
     stretched_.EvictOldest(idle(kStretchedIdleFrames));
@@ -123,7 +125,7 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
 }
 
 const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w,
-                                            int h) {
+                                            int h, bool lasting) {
     if (w <= 0 || h <= 0 || failed_.count(sprite.path)) return nullptr;
     int rasterWidth = 0;
     const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
@@ -132,6 +134,10 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     if (CachedTexture* hit = stretched_.Find(key)) {
         hit->used = frame_;
         return hit;
+    }
+    if (!lasting && !wantedBefore_.count(key)) {
+        wanted_.insert(key);
+        return nullptr;
     }
     // The renderer stretches the picture into a target of the picture's own format, without blending
     // or tint: the same pixels it stretches into before blending a scaled copy.
@@ -188,7 +194,9 @@ const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float draw
     CachedTexture* hit = stretched_.Find(StretchedKey(whole, w, h));
     if (!hit) return nullptr;
     hit->used = frame_;
-    if (const CachedTexture* picture = textures_.Peek(whole); picture && frame_ - picture->used > kPictureCoveredFrames)
+    if (const CachedTexture* picture = textures_.Peek(whole);
+        picture && frame_ - picture->used > kPictureCoveredFrames &&
+        static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4 >= kPictureCoveredBytes)
         textures_.Erase(whole);
     return hit;
 }

@@ -63,8 +63,11 @@ public:
     // picture), and pictures (rasterised again).
     static constexpr uint64_t kStretchedIdleFrames = 120;
     static constexpr uint64_t kPictureIdleFrames = 600;
-    // A picture whose stretched copy stands for it is let go when it was not drawn itself for this long.
+    // A large picture whose stretched copy stands for it is let go when it was not drawn itself for
+    // this long (a small one is kept: rasterising it again whenever it shows at another size costs more
+    // than it holds).
     static constexpr uint64_t kPictureCoveredFrames = 60;
+    static constexpr size_t kPictureCoveredBytes = 256u << 10;
 
     explicit SpriteCache(SDL_Renderer* renderer);
 
@@ -76,11 +79,14 @@ public:
     const CachedTexture* Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey);
 
     // The sprite's picture stretched to exactly w x h pixels by the renderer itself (the way it stretches
-    // a copy), so that it can be copied without scaling; null when it cannot be made.
-    const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
+    // a copy), so that it can be copied without scaling; null when it cannot be made. A copy is made
+    // when `lasting` (the item stays from the frame before) or when the frame before asked for the same
+    // one (coins of one size, a panel that moves); otherwise null, and the caller copies scaled.
+    const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h,
+                                   bool lasting = true);
     // A stretched copy made before, or null. A copy drawn again stands for the picture at that size:
-    // the picture's own texture is let go once nothing drew it for a while (made again should it be
-    // needed another way).
+    // a large picture's own texture is let go once nothing drew it for a while (made again should it
+    // be needed another way).
     const CachedTexture* FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
     static constexpr size_t kMaxStretchedBytes = 8u << 20;
 
@@ -108,6 +114,7 @@ private:
     std::unordered_set<std::string> failed_;
     uint64_t frame_ = 0;
     size_t loads_ = 0;
+    std::unordered_set<std::string> wanted_, wantedBefore_;  // stretched copies missed this frame and the one before
 };
 
 }  // namespace engine::sdl
