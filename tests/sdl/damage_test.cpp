@@ -248,8 +248,9 @@ TEST(DamageTest, BusyMatchFramesHaveThePixelsOfDrawingEverything) {
     std::shared_ptr<const Kelvast::SO_PlaneData> plane;
     if (const Kelvast::ShipInfo* skin = Kelvast::DataAccess::ShipItemAt(Kelvast::DataAccess::GetCurrentShipID()))
         plane = skin->PlaneData;
-    size_t kept = 0;
+    size_t kept = 0, loads = 0;
     for (int f = 0; f < 150; ++f) {
+        if (f == 90) loads = window->cacheStats().spriteLoads;  // every size of the first flights is made by now
         if (anim->_CanvasGameplay->children().empty()) anim->BasicAttackAnimation(target, plane, nullptr);
         if (!anim->atomicReaction) anim->AtomicReactionAvatar();
         if (auto* c = Kelvast::CoinTextUpdater::FindActive(); c && c->FlightCount() == 0) c->EmitCoinsFromPosition({0, 0.3f, 0}, 30);
@@ -261,4 +262,5 @@ TEST(DamageTest, BusyMatchFramesHaveThePixelsOfDrawingEverything) {
         ASSERT_EQ(Differences(WindowPixels(*window), WindowPixels(*fresh)), 0u) << "frame " << f;
     }
     EXPECT_GT(kept, 0u);
+    EXPECT_EQ(window->cacheStats().spriteLoads, loads) << "steady busy frames read or rasterise no picture again";
 }
