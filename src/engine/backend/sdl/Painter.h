@@ -49,8 +49,7 @@ public:
     size_t keptItems() const { return keptUsed_; }
     size_t damageRects() const { return damage_.size(); }
     size_t damagePixels() const { return damagePixels_; }
-    // Bytes of the text textures, and the largest total of every texture cache seen after a frame, with
-    // its parts at that moment.
+    // The largest total of the texture caches seen after a frame, with its parts at that moment.
     struct Peak {
         size_t total = 0, pictures = 0, stretched = 0, text = 0;
     };
@@ -114,7 +113,7 @@ private:
     SDL_Rect currentClip_{};  // the clip the item would have when drawing everything
     bool blending_ = false;
     bool clipSet_ = false;  // currentClip_ (cut by the damage) is what the renderer clips to
-    bool software_ = false;  // the software renderer: the kept picture and stretched copies pay there
+    bool software_ = false;  // the software renderer: damage and stretched copies pay there
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<TextRun> scratchRuns_;
