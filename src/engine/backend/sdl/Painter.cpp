@@ -106,6 +106,12 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 }
 long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
+// A copy that reaches past the target's edges: the software renderer stretches it whole into a
+// picture of its own and copies that unscaled, cut by the clip exactly as a stretched copy is.
+bool Beyond(const SDL_Rect& r, const Letterbox& box) {
+    return r.x < 0 || r.y < 0 || r.x + r.w > box.windowWidth || r.y + r.h > box.windowHeight;
+}
+
 // At most this many damage rectangles; more are merged, the pair that wastes least first.
 constexpr size_t kMaxDamageRects = 8;
 // Pixels around an item's corners that its drawing may touch (rounding, filtering).
@@ -320,7 +326,7 @@ Painter::Seen Painter::Measure(const DrawItem& item, const Letterbox& box) {
     } else if (item.kind == DrawItem::Kind::Quad && item.sprite) {
         const SDL_FRect dst = BoundsOf(w);
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-        s.whole = partial || !Contains(clip, whole);
+        s.whole = !Beyond(whole, box) && (partial || !Contains(clip, whole));
     } else if (item.kind == DrawItem::Kind::Quad && item.cornerRadius * box.scale >= 0.5f) {
         s.whole = true;  // the corners are triangles
     }
@@ -407,11 +413,12 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
     }
     const CachedTexture* tex = nullptr;
     if (item.sprite && software_ && !partial && AxisAligned(w)) {
-        // Drawn before at this size, wholly inside the clip: the stretched copy, without the picture.
+        // Drawn before at this size, wholly inside the clip or past the target's edges: the stretched
+        // copy, without the picture.
         const SDL_FRect dst = BoundsOf(w);
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
         const SDL_Rect& c = currentClip_;
-        if (whole.x >= c.x && whole.y >= c.y && whole.x + whole.w <= c.x + c.w && whole.y + whole.h <= c.y + c.h) {
+        if (Contains(c, whole) || Beyond(whole, box)) {
             if (const CachedTexture* s = sprites_.FindStretched(*item.sprite, Vec2::Distance(w[0], w[3]),
                                                                 Vec2::Distance(w[0], w[1]), item.grey, whole.w, whole.h)) {
                 SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
@@ -458,13 +465,14 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
         SDL_SetTextureAlphaMod(tex->texture.get(), color.a);
         SDL_FRect dst = BoundsOf(w);
         // The software renderer stretches a copy of another size on every draw; a copy of the picture
-        // stretched once the same way, wholly inside the clip, gives the same pixels without that. It
+        // stretched once the same way, wholly inside the clip (or reaching past the target's edges),
+        // gives the same pixels without that. It
         // is made for what stays from one frame to the next, or a size asked for two frames running
         // (what changes size each frame would pay for a copy it never uses again).
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
         const SDL_Rect& clip = partial ? partialClip : currentClip_;
         if (software_ && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
-            whole.x >= clip.x && whole.y >= clip.y && whole.x + whole.w <= clip.x + clip.w && whole.y + whole.h <= clip.y + clip.h) {
+            (Contains(clip, whole) || Beyond(whole, box))) {
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
                                                             item.grey, whole.w, whole.h, stayed)) {
                 SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
