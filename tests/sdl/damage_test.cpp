@@ -163,7 +163,7 @@ TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
         {"a bar passes over everything",
          [](DrawList& l, int f) {
              l.items.push_back(Quad(-100.f + 170.f * static_cast<float>(f), 0, 150, 1920, Color(0.3f, 1, 0.4f, 0.5f)));
-         }, false},  // most of the window each frame: drawn whole
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -318,15 +318,13 @@ Painter::Seen Painter::Measure(const DrawItem& item, const Letterbox& box) {
         s.bounds = {};
         return s;
     }
-    // Drawn as triangles, or a picture copied scaled and cut by a clip: a smaller clip could change
-    // its pixels. Rectangle fills and unscaled copies (stretched copies, texts) clip exactly.
+    // Drawn as triangles: a smaller clip could change its pixels. Rectangle fills and unscaled copies
+    // (stretched copies, texts) clip exactly.
     const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
+    // (A picture cut by a clip is copied from a copy made for that cut, which clips exactly; one that
+    // changed since the frame before lies wholly inside the damage.)
     if (!upright || (partial && !linear)) {
         s.whole = true;
-    } else if (item.kind == DrawItem::Kind::Quad && item.sprite) {
-        const SDL_FRect dst = BoundsOf(w);
-        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-        s.whole = !Beyond(whole, box) && (partial || !Contains(clip, whole));
     } else if (item.kind == DrawItem::Kind::Quad && item.cornerRadius * box.scale >= 0.5f) {
         s.whole = true;  // the corners are triangles
     }
@@ -475,6 +473,22 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             (Contains(clip, whole) || Beyond(whole, box))) {
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
                                                             item.grey, whole.w, whole.h, stayed)) {
+                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                if (partial) clipSet_ = SetClip(currentClip_);
+                return;
+            }
+        }
+        // Cut by a clip: the renderer samples the picture for the part left, and so does a copy made
+        // for that cut; copied unscaled, a smaller clip (damage) cuts it exactly.
+        SDL_Rect cut;
+        if (software_ && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
+            SDL_IntersectRect(&whole, &clip, &cut)) {
+            cut.x -= whole.x;
+            cut.y -= whole.y;
+            if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
+                                                            item.grey, whole.w, whole.h, stayed, &cut)) {
                 SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(s->texture.get(), color.a);
                 SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);

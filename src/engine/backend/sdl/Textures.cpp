@@ -125,12 +125,13 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
 }
 
 const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w,
-                                            int h, bool lasting) {
+                                            int h, bool lasting, const SDL_Rect* cut) {
     if (w <= 0 || h <= 0 || failed_.count(sprite.path)) return nullptr;
     int rasterWidth = 0;
     const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
     if (whole.empty()) return Get(sprite, drawnWidth, drawnHeight, grey);  // refused there, with its message
-    const std::string key = StretchedKey(whole, w, h);
+    std::string key = StretchedKey(whole, w, h);
+    if (cut) key += '|' + std::to_string(cut->x) + ',' + std::to_string(cut->y) + ',' + std::to_string(cut->w) + ',' + std::to_string(cut->h);
     if (CachedTexture* hit = stretched_.Find(key)) {
         hit->used = frame_;
         return hit;
@@ -164,6 +165,12 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
         SDL_SetTextureColorMod(src, 255, 255, 255);
         SDL_SetTextureAlphaMod(src, 255);
         SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+        if (cut) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_RenderSetClipRect(renderer_, cut);
+        }
         ok = SDL_RenderCopy(renderer_, src, nullptr, nullptr) == 0;
         SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(src, r, g, b);

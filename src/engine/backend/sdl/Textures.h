@@ -17,6 +17,7 @@
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace engine::sdl {
 
@@ -82,8 +83,11 @@ public:
     // a copy), so that it can be copied without scaling; null when it cannot be made. A copy is made
     // when `lasting` (the item stays from the frame before) or when the frame before asked for the same
     // one (coins of one size, a panel that moves); otherwise null, and the caller copies scaled.
+    // With `clip` (a rectangle of the w x h copy), the copy holds what the renderer would stretch into
+    // that rectangle when the w x h copy is cut by a clip there (a clipped scaled copy samples the
+    // picture differently from a whole one) and nothing elsewhere.
     const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h,
-                                   bool lasting = true);
+                                   bool lasting = true, const SDL_Rect* clip = nullptr);
     // A stretched copy made before, or null. A copy drawn again stands for the picture at that size:
     // a large picture's own texture is let go once nothing drew it for a while (made again should it
     // be needed another way).
