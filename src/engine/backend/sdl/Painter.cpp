@@ -465,7 +465,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
         // The software renderer stretches a copy of another size on every draw; a copy of the picture
         // stretched once the same way, wholly inside the clip (or reaching past the target's edges),
         // gives the same pixels without that. It
-        // is made for what stays from one frame to the next, or a size asked for two frames running
+        // is made for what stays from one frame to the next, or a size asked for twice
         // (what changes size each frame would pay for a copy it never uses again).
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
         const SDL_Rect& clip = partial ? partialClip : currentClip_;

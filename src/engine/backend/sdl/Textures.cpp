@@ -136,10 +136,9 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
         hit->used = frame_;
         return hit;
     }
-    if (!lasting && !wantedBefore_.count(key)) {
-        wanted_.insert(key);
+    // Asked for once only, this frame and the one before: drawn scaled this time.
+    if (const size_t asked = std::hash<std::string>{}(key); !lasting && !wantedBefore_.count(asked) && wanted_.insert(asked).second)
         return nullptr;
-    }
     // The renderer stretches the picture into a target of the picture's own format, without blending
     // or tint: the same pixels it stretches into before blending a scaled copy.
     const CachedTexture* picture = Get(sprite, drawnWidth, drawnHeight, grey);

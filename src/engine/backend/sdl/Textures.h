@@ -81,8 +81,9 @@ public:
 
     // The sprite's picture stretched to exactly w x h pixels by the renderer itself (the way it stretches
     // a copy), so that it can be copied without scaling; null when it cannot be made. A copy is made
-    // when `lasting` (the item stays from the frame before) or when the frame before asked for the same
-    // one (coins of one size, a panel that moves); otherwise null, and the caller copies scaled.
+    // when `lasting` (the item stays from the frame before) or when the same one is asked for again in
+    // this frame or the one before (coins of one size, a panel that moves); otherwise null, and the
+    // caller copies scaled.
     // With `clip` (a rectangle of the w x h copy), the copy holds what the renderer would stretch into
     // that rectangle when the w x h copy is cut by a clip there (a clipped scaled copy samples the
     // picture differently from a whole one) and nothing elsewhere.
@@ -118,7 +119,7 @@ private:
     std::unordered_set<std::string> failed_;
     uint64_t frame_ = 0;
     size_t loads_ = 0;
-    std::unordered_set<std::string> wanted_, wantedBefore_;  // stretched copies missed this frame and the one before
+    std::unordered_set<size_t> wanted_, wantedBefore_;  // stretched copies missed this frame and the one before
 };
 
 }  // namespace engine::sdl
