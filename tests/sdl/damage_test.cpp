@@ -208,10 +208,11 @@ TEST(DamageTest, RandomListsHaveThePixelsOfDrawingEverything) {
     auto window = MakeBackend();
     ASSERT_TRUE(window);
     DrawList list;
-    for (int i = 0; i < 40; ++i) list.items.push_back(random());
+    for (int i = 0; i < 80; ++i) list.items.push_back(random());
     for (int f = 0; f < 30; ++f) {
-        // Some items move, change, vanish, appear or trade places.
-        for (int k = 0; k < 3; ++k) {
+        // Some items move, change, vanish, appear or trade places; every fourth frame many of them (the
+        // damage is then gathered on tiles).
+        for (int k = 0; k < (f % 4 == 3 ? 40 : 3); ++k) {
             size_t i = rng() % list.items.size();
             switch (rng() % 5) {
                 case 0: Move(list.items[i], uniform(-20, 20), uniform(-20, 20)); break;

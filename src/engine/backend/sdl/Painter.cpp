@@ -112,6 +112,9 @@ bool Beyond(const SDL_Rect& r, const Letterbox& box) {
     return r.x < 0 || r.y < 0 || r.x + r.w > box.windowWidth || r.y + r.h > box.windowHeight;
 }
 
+// More changed items than this are gathered on a grid of tiles of this size first.
+constexpr size_t kManyDamageRects = 48;
+constexpr int kTile = 16;
 // At most this many damage rectangles; more are merged, the pair that wastes least first.
 constexpr size_t kMaxDamageRects = 8;
 // Pixels around an item's corners that its drawing may touch (rounding, filtering).
@@ -181,7 +184,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
         }
     }
     damage_.clear();
-    if (same) FindDamage(box);
+    if (same) FindDamage(list, box);
     const double windowArea = static_cast<double>(box.windowWidth) * box.windowHeight;
     double damaged = 0;
     for (const SDL_Rect& r : damage_) damaged += static_cast<double>(Area(r));
@@ -226,7 +229,7 @@ void Painter::DrawDamaged(const DrawList& list, const Letterbox& box) {
     keptUsed_ = static_cast<size_t>(std::count(drawn.begin(), drawn.end(), 0));
 }
 
-void Painter::FindDamage(const Letterbox& box) {
+void Painter::FindDamage(const DrawList& list, const Letterbox& box) {
     const SDL_Rect window{0, 0, box.windowWidth, box.windowHeight};
     auto add = [&](const SDL_Rect& r) {
         SDL_Rect cut;
@@ -236,6 +239,42 @@ void Painter::FindDamage(const Letterbox& box) {
         if (!oldMatched_[j]) add(last_[j].bounds);
     for (size_t i = 0; i < now_.size(); ++i)
         if (matched_[i] < 0) add(now_[i].bounds);
+    if (damage_.size() > kManyDamageRects) {
+        // Many small changes (a big coin burst): the tiles they touch, as runs of tiles along each row
+        // of tiles, a run joined to the one above it when they span the same tiles.
+        const int cols = (box.windowWidth + kTile - 1) / kTile, rows = (box.windowHeight + kTile - 1) / kTile;
+        tiles_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+        for (const SDL_Rect& r : damage_)
+            for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile && ty < rows; ++ty)
+                for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile && tx < cols; ++tx)
+                    tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)] = 1;
+        damage_.clear();
+        std::vector<SDL_Rect> open, next;
+        for (int ty = 0; ty < rows; ++ty) {
+            next.clear();
+            for (int tx = 0; tx < cols;) {
+                if (!tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < cols && tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(end)]) ++end;
+                SDL_Rect run{tx * kTile, ty * kTile, (end - tx) * kTile, kTile};
+                auto above = std::find_if(open.begin(), open.end(), [&](const SDL_Rect& o) { return o.x == run.x && o.w == run.w; });
+                if (above != open.end()) {
+                    run.y = above->y;
+                    run.h = above->h + kTile;
+                    open.erase(above);
+                }
+                next.push_back(run);
+                tx = end;
+            }
+            damage_.insert(damage_.end(), open.begin(), open.end());  // runs that end on this row
+            std::swap(open, next);
+        }
+        damage_.insert(damage_.end(), open.begin(), open.end());
+        for (SDL_Rect& r : damage_) SDL_IntersectRect(&r, &window, &r);
+    }
     // Merge what overlaps, then the closest pairs down to a few rectangles; and an item whose pixels
     // a clip could change is either untouched or wholly inside.
     for (bool changed = true; changed;) {
@@ -261,8 +300,12 @@ void Painter::FindDamage(const Letterbox& box) {
             damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bb));
             changed = true;
         }
-        for (const Seen& s : now_) {
-            if (!s.whole || Empty(s.bounds)) continue;
+        for (size_t i = 0; i < now_.size(); ++i) {
+            // A picture that changed may be copied scaled (no stretched copy yet): the clip must not cut
+            // it either.
+            const Seen& s = now_[i];
+            const bool changedPicture = matched_[i] < 0 && list.items[i].sprite;
+            if (!(s.whole || changedPicture) || Empty(s.bounds)) continue;
             for (SDL_Rect& d : damage_)
                 if (Overlap(d, s.bounds) && !Contains(d, s.bounds)) {
                     d = Union(d, s.bounds);

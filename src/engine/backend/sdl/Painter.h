@@ -74,7 +74,7 @@ private:
     void DrawDamaged(const DrawList& list, const Letterbox& box);
     Seen Measure(const DrawItem& item, const Letterbox& box);
     bool ItemClip(const DrawItem& item, const Letterbox& box, SDL_Rect* clip) const;
-    void FindDamage(const Letterbox& box);
+    void FindDamage(const DrawList& list, const Letterbox& box);
     // Sets the renderer's clip to r cut by the damage rectangle being drawn; false (nothing set) when
     // nothing of r is left.
     bool SetClip(const SDL_Rect& r);
@@ -98,6 +98,7 @@ private:
     std::vector<char> oldMatched_;  // per item of the last frame: whether this frame has it
     std::vector<std::pair<uint64_t, int>> lookup_;  // the last frame's hashes, sorted
     std::vector<SDL_Rect> damage_;
+    std::vector<char> tiles_;
     SDL_Rect damageNow_{};
     bool damaging_ = false;  // drawing clipped to damageNow_
     size_t keptUsed_ = 0;
