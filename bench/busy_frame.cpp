@@ -156,12 +156,19 @@ void BM_BareFrame(benchmark::State& state) {
         state.SkipWithError("no SDL video (dummy driver)");
         return;
     }
-    DrawList empty;
-    for (int i = 0; i < 30; ++i) backend->Render(empty);
+    // What a bare SDL program does each frame: clear the window and present it (the window's renderer
+    // would draw nothing again for an empty list that does not change).
+    SDL_Renderer* renderer = backend->renderer();
+    auto frame = [renderer] {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    };
+    for (int i = 0; i < 30; ++i) frame();
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        backend->Render(empty);
+        frame();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     Report(state, summary.bare, ms);
@@ -205,6 +212,8 @@ void BM_BusyMatchFrame(benchmark::State& state) {
     const char* shot = std::getenv("KELVAST_BUSY_SHOT");
     auto* sdl = dynamic_cast<SdlBackend*>(&engine.backend());
     int measured = 0;
+    double kept = 0, rects = 0, damaged = 0;
+    const size_t loadsBefore = sdl ? sdl->cacheStats().spriteLoads : 0;
     std::vector<double> ms;
     for (auto _ : state) {
         if (shot && sdl && ++measured <= 100 && measured % 10 == 0) {
@@ -216,8 +225,20 @@ void BM_BusyMatchFrame(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         engine.Step(1.f / 60);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (sdl) {
+            const SdlBackend::CacheStats s = sdl->cacheStats();
+            kept += static_cast<double>(s.keptItems);
+            rects += static_cast<double>(s.damageRects);
+            damaged += static_cast<double>(s.damagePixels) / (540.0 * 960.0);
+        }
     }
     Report(state, summary.busy, ms);
+    if (!ms.empty()) {
+        state.counters["kept_items"] = kept / static_cast<double>(ms.size());
+        state.counters["damage_rects"] = rects / static_cast<double>(ms.size());
+        state.counters["damaged_share"] = damaged / static_cast<double>(ms.size());
+    }
+    if (sdl) state.counters["picture_loads"] = static_cast<double>(sdl->cacheStats().spriteLoads - loadsBefore);
     state.counters["flights"] = busy.flights;
     state.counters["shakes"] = busy.shakes;
     state.counters["bursts"] = busy.bursts;

@@ -3,6 +3,7 @@
 // window while a sink reward's coins fly into the counter, one particle per coin, a new burst starting
 // whenever the last one has landed. Beside it: a bare frame (clear and present, nothing drawn) and the
 // same match screen with nothing in the air. Each benchmark also prints its mean and 95th percentile.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,11 +80,15 @@ void BM_BareFrame(benchmark::State& state) {
         state.SkipWithError("no SDL video (dummy driver)");
         return;
     }
-    DrawList empty;
+    // What a bare SDL program does each frame (the window's renderer would draw nothing again for an
+    // empty list that does not change).
+    SDL_Renderer* renderer = backend->renderer();
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        backend->Render(empty);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
         ms.push_back(Millis(t0));
     }
     Report(state, "bare frame (clear and present) 540x960", ms);

@@ -56,6 +56,17 @@ public:
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
 
+    // What the draw-list collector looks for, known without a type test on every component every frame.
+    enum DrawRole : unsigned char {
+        kDrawNone = 0,
+        kDrawGraphic = 1 << 0,
+        kDrawVisualGroup = 1 << 1,
+        kDrawGrey = 1 << 2,
+        kDrawCanvas = 1 << 3,
+        kDrawMask = 1 << 4,
+    };
+    unsigned drawRole() const { return drawRole_; }
+
     // Lower runs earlier (Awake/OnEnable order within a build, Update/LateUpdate order each frame).
     virtual int ExecutionOrder() const { return 0; }
     virtual unsigned HandledPointerEvents() const { return kPointerNone; }
@@ -72,6 +83,7 @@ public:
 
 protected:
     Component() = default;
+    explicit Component(DrawRole role) : drawRole_(role) {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -91,6 +103,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool inUpdateList_ = false;
     bool destroyCalled_ = false;
+    unsigned char drawRole_ = kDrawNone;
     uint64_t sequence_ = 0;  // creation order, breaks ties of ExecutionOrder
 };
 

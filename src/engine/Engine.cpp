@@ -88,8 +88,8 @@ void Engine::Step(float dt) {
     backend_->PumpEvents();
     world_->Frame(dt, [this] {
         if (!renderEnabled) return;
-        lastDrawList_ = CollectDrawList(*world_);
-        backend_->Render(lastDrawList_);
+        lastDrawList_ = std::make_shared<const DrawList>(CollectDrawList(*world_));
+        backend_->RenderShared(lastDrawList_);
     });
 }
 

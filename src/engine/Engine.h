@@ -17,6 +17,8 @@ public:
     // Reads window and device events into Input and Application notifications.
     virtual void PumpEvents() {}
     virtual void Render(const DrawList& list) { (void)list; }
+    // Draws a frame that the backend may keep (for a screenshot) without copying it.
+    virtual void RenderShared(std::shared_ptr<const DrawList> list) { Render(*list); }
     // Writes the last rendered frame as a PNG.
     virtual bool SaveScreenshot(const std::string& path) {
         (void)path;
@@ -65,14 +67,14 @@ public:
     // The desktop loop; returns the process exit code.
     int Run();
 
-    const DrawList& lastDrawList() const { return lastDrawList_; }
+    const DrawList& lastDrawList() const { return *lastDrawList_; }
     bool renderEnabled = true;  // headless tools switch collection off for speed
 
 private:
     void InstallSystems();
     std::unique_ptr<World> world_;
     std::unique_ptr<Backend> backend_;
-    DrawList lastDrawList_;
+    std::shared_ptr<const DrawList> lastDrawList_ = std::make_shared<const DrawList>();
     Engine* previous_;
     std::string scratchDir_;  // the temporary data folder this engine made, if any
 };

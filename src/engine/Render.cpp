@@ -22,13 +22,24 @@ struct Collector {
 
     void Visit(GameObject* g, DrawContext ctx, size_t layer) {
         if (!g->activeSelf() || g->IsDestroying()) return;
+        unsigned roles = 0;
+        bool masked = false, maskSeen = false;
         for (auto& c : g->components()) {
+            const unsigned role = c->drawRole();
+            if (role == Component::kDrawNone) continue;
+            if (role == Component::kDrawMask) {
+                if (!maskSeen && !c->IsDestroying()) maskSeen = true, masked = c->enabled();  // the first one counts
+                continue;
+            }
             if (!c->enabled()) continue;
-            if (auto* vg = dynamic_cast<VisualGroup*>(c.get())) {
+            roles |= role;
+            if (role == Component::kDrawVisualGroup) {
+                auto* vg = static_cast<VisualGroup*>(c.get());
                 ctx.alpha = vg->ignoreParentGroups ? vg->alpha : ctx.alpha * vg->alpha;
-            } else if (auto* grey = dynamic_cast<GreyEffect*>(c.get())) {
-                ctx.grey = ctx.grey || grey->effectFactor > 0;
-            } else if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+            } else if (role == Component::kDrawGrey) {
+                ctx.grey = ctx.grey || static_cast<GreyEffect*>(c.get())->effectFactor > 0;
+            } else if (role == Component::kDrawCanvas) {
+                auto* canvas = static_cast<Canvas*>(c.get());
                 if (canvas->isRootCanvas() || canvas->overrideSorting) {
                     bool world = canvas->isRootCanvas() ? canvas->renderMode == CanvasRenderMode::WorldSpace
                                                         : layers[layer].world;
@@ -38,11 +49,11 @@ struct Collector {
                 }
             }
         }
-        for (auto& c : g->components()) {
-            if (!c->enabled()) continue;
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get())) graphic->Populate(layers[layer].items, ctx);
-        }
-        if (g->GetComponent<RectMask>() && g->GetComponent<RectMask>()->enabled()) {
+        if (roles & Component::kDrawGraphic)
+            for (auto& c : g->components())
+                if (c->drawRole() == Component::kDrawGraphic && c->enabled())
+                    static_cast<Graphic*>(c.get())->Populate(layers[layer].items, ctx);
+        if (masked) {
             Vec3 wc[4];
             g->transform().GetWorldCorners(wc);
             Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
@@ -73,14 +84,24 @@ DrawList CollectDrawList(World& world) {
         ctx.worldSpace = true;
         col.Visit(root, ctx, 0);
     }
-    // World graphics outside canvases are ordered by their sorting order, then by the tree.
-    std::stable_sort(col.layers[0].items.begin(), col.layers[0].items.end(), [](const DrawItem& a, const DrawItem& b) {
-        auto order = [](const DrawItem& i) {
-            const Graphic* g = i.source ? i.source->GetComponent<Graphic>() : nullptr;
-            return g ? g->sortingOrder() : 0;
-        };
-        return order(a) < order(b);
-    });
+    // World graphics outside canvases are ordered by their sorting order, then by the tree (each
+    // item's order looked up once).
+    if (std::vector<DrawItem>& world = col.layers[0].items; world.size() > 1) {
+        std::vector<std::pair<int, size_t>> order(world.size());
+        bool sorted = true;
+        for (size_t i = 0; i < world.size(); ++i) {
+            const Graphic* g = world[i].source ? world[i].source->GetComponent<Graphic>() : nullptr;
+            order[i] = {g ? g->sortingOrder() : 0, i};
+            sorted = sorted && (i == 0 || order[i - 1].first <= order[i].first);
+        }
+        if (!sorted) {
+            std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<DrawItem> ordered;
+            ordered.reserve(world.size());
+            for (const auto& o : order) ordered.push_back(std::move(world[o.second]));
+            world = std::move(ordered);
+        }
+    }
     std::stable_sort(col.layers.begin(), col.layers.end(), [](const Layer& a, const Layer& b) {
         if (a.world != b.world) return a.world;
         return a.order < b.order;

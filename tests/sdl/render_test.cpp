@@ -389,12 +389,12 @@ TEST_F(RenderTest, KeptPictureOfWhatStayedGivesTheSamePixelsAsDrawingEverything)
     struct Step {
         float movingX;
         Color firstBar;
-        bool kept;  // whether the frame draws over the kept picture
+        bool kept;  // whether the window keeps items of the frame before
     } steps[] = {
         {100, dim, false},          // first frame: nothing to compare with
-        {140, dim, true},           // the 22 leading items stayed: kept and used
-        {180, dim, true},           // only the moving bar is drawn
-        {220, Color(1, 0, 0), false},  // the first item changed: everything again
+        {140, dim, true},           // only what the moving bar touches is drawn again
+        {180, dim, true},
+        {220, Color(1, 0, 0), true},  // the first item changed too: what it touches as well
         {260, Color(1, 0, 0), true},
     };
     for (const Step& step : steps) {
@@ -407,7 +407,7 @@ TEST_F(RenderTest, KeptPictureOfWhatStayedGivesTheSamePixelsAsDrawingEverything)
         EXPECT_EQ(fresh->cacheStats().keptItems, 0u);
         EXPECT_TRUE(WindowPixels(*backend) == WindowPixels(*fresh)) << "moving bar at " << step.movingX;
     }
-    // A screenshot draws into a target of its own and leaves the kept picture alone.
+    // A screenshot draws into a target of its own and leaves the window's picture alone.
     backend->SaveScreenshot(dir.File("shot.png"));
     DrawList again = Frame(svg, 300, Color(1, 0, 0));
     backend->Render(again);

@@ -11,6 +11,7 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public Component {
 public:
+    Canvas() : Component(kDrawCanvas) {}
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     bool overrideSorting = false;  // for nested canvases
@@ -29,6 +30,7 @@ protected:
 // Alpha, touch blocking and interactability for a subtree (what a fading panel uses).
 class VisualGroup : public Component {
 public:
+    VisualGroup() : Component(kDrawVisualGroup) {}
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -43,10 +45,14 @@ public:
 // Draws every graphic below it in grey (a locked store item) while its effect factor is above 0.
 class GreyEffect : public Component {
 public:
+    GreyEffect() : Component(kDrawGrey) {}
     float effectFactor = 1;
 };
 
 // Clips the graphics below it to its rectangle (the viewport of a scroll view).
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    RectMask() : Component(kDrawMask) {}
+};
 
 }  // namespace engine

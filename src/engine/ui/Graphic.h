@@ -19,6 +19,7 @@ struct DrawContext {
 
 class Graphic : public Component {
 public:
+    Graphic() : Component(kDrawGraphic) {}
     Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     float alpha() const { return color_.a; }

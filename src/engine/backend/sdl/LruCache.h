@@ -34,6 +34,18 @@ public:
         return order_.front().value;
     }
 
+    // The cached value without making it the most recent, or null.
+    Value* Peek(const Key& key) {
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &it->second->value;
+    }
+
+    // Drops the least recent entries for as long as drop(value) holds for them.
+    template <class Pred>
+    void EvictOldest(Pred drop) {
+        while (!order_.empty() && drop(order_.back().value)) Erase(index_.find(order_.back().key));
+    }
+
     // Drops an entry; false when there is none.
     bool Erase(const Key& key) {
         auto it = index_.find(key);

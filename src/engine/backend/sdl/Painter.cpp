@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backend/sdl/Geometry.h"
 
@@ -39,48 +40,50 @@ SDL_Rect PixelRect(const Rect& r) {
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-bool SameVec(const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; }
 
-// Everything of an item that shows in the picture (not who drew it).
-bool SameLook(const DrawItem& a, const DrawItem& b) {
-    if (a.kind != b.kind || a.sprite != b.sprite || !SameColor(a.color, b.color) || a.fill != b.fill ||
-        a.fillAmount != b.fillAmount || a.fillOrigin != b.fillOrigin || a.fillClockwise != b.fillClockwise ||
-        a.grey != b.grey || a.cornerRadius != b.cornerRadius || a.fontSize != b.fontSize || a.align != b.align ||
-        a.wrap != b.wrap || a.lineSpacing != b.lineSpacing || a.font != b.font || a.clip.has_value() != b.clip.has_value())
-        return false;
-    for (int i = 0; i < 4; ++i)
-        if (!SameVec(a.corners[i], b.corners[i])) return false;
-    if (a.clip && (a.clip->x != b.clip->x || a.clip->y != b.clip->y || a.clip->width != b.clip->width ||
-                   a.clip->height != b.clip->height))
-        return false;
-    if (a.runs.size() != b.runs.size()) return false;
-    for (size_t i = 0; i < a.runs.size(); ++i)
-        if (a.runs[i].text != b.runs[i].text || !SameColor(a.runs[i].color, b.runs[i].color) || a.runs[i].bold != b.runs[i].bold)
-            return false;
-    return true;
-}
-
-// A fingerprint of what SameLook compares, to find cheaply what stayed from one frame to the next.
+// A fingerprint of everything of an item that shows in the picture (not who drew it), to find what
+// stayed from one frame to the next.
 uint64_t LookHash(const DrawItem& d) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    auto word = [&h](uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
     };
-    auto val = [&mix](auto v) { mix(&v, sizeof v); };
-    val(static_cast<int>(d.kind));
-    val(reinterpret_cast<uintptr_t>(d.sprite.get()));
-    for (const Vec2& c : d.corners) val(c.x), val(c.y);
-    val(d.color.r), val(d.color.g), val(d.color.b), val(d.color.a);
-    val(static_cast<int>(d.fill)), val(d.fillAmount), val(d.fillOrigin), val(d.fillClockwise), val(d.grey);
-    val(d.cornerRadius), val(d.fontSize), val(static_cast<int>(d.align)), val(d.wrap), val(d.lineSpacing);
-    mix(d.font.data(), d.font.size());
-    if (d.clip) val(d.clip->x), val(d.clip->y), val(d.clip->width), val(d.clip->height);
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return static_cast<uint64_t>(u);
+    };
+    auto pair = [&](float a, float b) { word(bits(a) | bits(b) << 32); };
+    auto text = [&word](const std::string& t) {
+        word(t.size());
+        size_t i = 0;
+        for (; i + 8 <= t.size(); i += 8) {
+            uint64_t v;
+            std::memcpy(&v, t.data() + i, 8);
+            word(v);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, t.data() + i, t.size() - i);
+        word(rest);
+    };
+    word(static_cast<uint64_t>(d.kind) | static_cast<uint64_t>(d.fill) << 8 | static_cast<uint64_t>(d.align) << 16 |
+         static_cast<uint64_t>(d.fillClockwise) << 24 | static_cast<uint64_t>(d.grey) << 25 | static_cast<uint64_t>(d.wrap) << 26 |
+         static_cast<uint64_t>(static_cast<uint32_t>(d.fillOrigin)) << 32);
+    word(reinterpret_cast<uintptr_t>(d.sprite.get()));
+    if (d.sprite) text(d.sprite->path), pair(d.sprite->size.x, d.sprite->size.y);
+    for (const Vec2& c : d.corners) pair(c.x, c.y);
+    pair(d.color.r, d.color.g), pair(d.color.b, d.color.a);
+    pair(d.fillAmount, d.cornerRadius), pair(d.fontSize, d.lineSpacing);
+    text(d.font);
+    word(d.clip.has_value());
+    if (d.clip) pair(d.clip->x, d.clip->y), pair(d.clip->width, d.clip->height);
     for (const TextRun& r : d.runs) {
-        mix(r.text.data(), r.text.size());
-        val(r.color.r), val(r.color.g), val(r.color.b), val(r.color.a), val(r.bold);
+        text(r.text);
+        pair(r.color.r, r.color.g), pair(r.color.b, r.color.a);
+        word(r.bold);
     }
-    return h;
+    return h ^ (h >> 31);
 }
 
 bool SameBox(const Letterbox& a, const Letterbox& b) {
@@ -88,8 +91,36 @@ bool SameBox(const Letterbox& a, const Letterbox& b) {
            a.offsetX == b.offsetX && a.offsetY == b.offsetY;
 }
 
-// Fewer leading items than this are drawn rather than kept.
-constexpr size_t kMinKept = 16;
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+// A copy that reaches past the target's edges: the software renderer stretches it whole into a
+// picture of its own and copies that unscaled, cut by the clip exactly as a stretched copy is.
+bool Beyond(const SDL_Rect& r, const Letterbox& box) {
+    return r.x < 0 || r.y < 0 || r.x + r.w > box.windowWidth || r.y + r.h > box.windowHeight;
+}
+
+// More changed items than this are gathered on a grid of tiles of this size first.
+constexpr size_t kManyDamageRects = 48;
+constexpr int kTile = 16;
+// At most this many damage rectangles; more are merged, the pair that wastes least first.
+constexpr size_t kMaxDamageRects = 8;
+// Pixels around an item's corners that its drawing may touch (rounding, filtering).
+constexpr int kBoundsPad = 2;
+// A frame whose damage covers more of the window than this draws everything instead.
+constexpr double kMostDamage = 0.6;
 
 }  // namespace
 
@@ -106,110 +137,270 @@ void Painter::SetBlend(bool blend) {
 }
 
 void Painter::Draw(const DrawList& list, const Letterbox& box) {
-    // The kept picture serves the software renderer's window only (a screenshot draws into a target of
-    // its own; a graphics card draws a whole frame faster than it is kept and may lose its targets).
+    ++frame_;
+    sprites_.BeginFrame(frame_);
+    if (frame_ % 30 == 0)
+        textTextures_.EvictOldest([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });
+    // Only the software renderer's window keeps what it showed (a screenshot draws into a target of its
+    // own; a graphics card draws a whole frame faster than damage is found).
     const bool toWindow = software_ && SDL_GetRenderTarget(renderer_) == nullptr;
-    keptUsed_ = 0;
     if (!toWindow || box.windowWidth <= 0 || box.windowHeight <= 0) {
-        DrawBackground(list, box);
-        DrawItems(list, 0, list.items.size(), box);
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (toWindow) windowValid_ = false;
+        matched_.assign(list.items.size(), -1);
+        DrawAll(list, box);
+        NotePeak();
         return;
     }
-    // What stayed since the frame before: the leading items that look the same.
-    hashes_.resize(list.items.size());
-    for (size_t i = 0; i < list.items.size(); ++i) hashes_[i] = LookHash(list.items[i]);
-    size_t stayed = 0;
-    while (stayed < hashes_.size() && stayed < lastHashes_.size() && hashes_[stayed] == lastHashes_[stayed]) ++stayed;
-    std::swap(hashes_, lastHashes_);
-
-    size_t kept = KeptPrefix(list, box);
-    // A longer run of items stayed than the picture keeps (or it keeps nothing useful): keep that run.
-    if (stayed >= kMinKept && stayed > kept && Keep(list, stayed, box)) kept = stayed;
-    if (kept == 0) {
-        DrawBackground(list, box);
-        DrawItems(list, 0, list.items.size(), box);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
+    const size_t n = list.items.size();
+    now_.resize(n);
+    matched_.assign(n, -1);
+    oldMatched_.assign(last_.size(), 0);
+    for (size_t i = 0; i < n; ++i) now_[i].hash = LookHash(list.items[i]);
+    const bool same = windowValid_ && SameBox(box, lastBox_) && SameColor(list.background, lastBackground_);
+    if (same) {
+        // Items of the last frame that this one has again, in the same relative order: each item takes
+        // the first unclaimed item of the same look after the last one claimed.
+        lookup_.resize(last_.size());
+        for (size_t j = 0; j < last_.size(); ++j) lookup_[j] = {last_[j].hash, static_cast<int>(j)};
+        std::sort(lookup_.begin(), lookup_.end());
+        int after = -1;
+        for (size_t i = 0; i < n; ++i) {
+            auto it = std::lower_bound(lookup_.begin(), lookup_.end(), std::make_pair(now_[i].hash, after + 1));
+            if (it == lookup_.end() || it->first != now_[i].hash) continue;
+            matched_[i] = after = it->second;
+            oldMatched_[static_cast<size_t>(after)] = 1;
+        }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetTextureBlendMode(kept_.get(), SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, kept_.get(), nullptr, nullptr);
-    keptUsed_ = kept;
     canvasClip_ = PixelRect(box.CanvasInWindow());
-    blending_ = false;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    currentClip_ = canvasClip_;
-    SDL_RenderSetClipRect(renderer_, &currentClip_);
-    DrawItems(list, kept, list.items.size(), box);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-size_t Painter::KeptPrefix(const DrawList& list, const Letterbox& box) const {
-    if (!kept_ || keptItems_.empty() || !SameBox(box, keptBox_) || !SameColor(list.background, keptBackground_) ||
-        keptItems_.size() > list.items.size())
-        return 0;
-    for (size_t i = 0; i < keptItems_.size(); ++i)
-        if (!SameLook(keptItems_[i], list.items[i])) return 0;
-    return keptItems_.size();
-}
-
-bool Painter::Keep(const DrawList& list, size_t count, const Letterbox& box) {
-    // The window's own pixel format, so that every item blends exactly as it would on the window.
-    SDL_RendererInfo info;
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0) format = info.texture_formats[0];
-    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
-        Uint32 own = SDL_GetWindowPixelFormat(window);
-        if (own != SDL_PIXELFORMAT_UNKNOWN) format = own;
+    for (size_t i = 0; i < n; ++i) {
+        if (matched_[i] >= 0) {
+            const Seen& old = last_[static_cast<size_t>(matched_[i])];
+            now_[i].bounds = old.bounds;
+            now_[i].whole = old.whole;
+        } else {
+            const uint64_t hash = now_[i].hash;
+            now_[i] = Measure(list.items[i], box);
+            now_[i].hash = hash;
+        }
     }
-    const size_t extend = KeptPrefix(list, box);  // the picture already shows this many of them
-    if (!kept_ || keptWidth_ != box.windowWidth || keptHeight_ != box.windowHeight || keptFormat_ != format) {
-        kept_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, box.windowWidth, box.windowHeight));
-        keptWidth_ = box.windowWidth;
-        keptHeight_ = box.windowHeight;
-        keptFormat_ = format;
-        keptItems_.clear();
-    }
-    if (!kept_ || SDL_SetRenderTarget(renderer_, kept_.get()) != 0) {
-        kept_.reset();
-        keptItems_.clear();
-        SDL_SetRenderTarget(renderer_, nullptr);
-        return false;
-    }
-    const size_t from = keptItems_.empty() ? 0 : extend;
-    if (from == 0) {
-        keptItems_.clear();
-        DrawBackground(list, box);
+    damage_.clear();
+    if (same) FindDamage(list, box);
+    const double windowArea = static_cast<double>(box.windowWidth) * box.windowHeight;
+    double damaged = 0;
+    for (const SDL_Rect& r : damage_) damaged += static_cast<double>(Area(r));
+    damagePixels_ = static_cast<size_t>(damaged);
+    if (!same || damaged > kMostDamage * windowArea) {
+        damage_.clear();
+        DrawAll(list, box);
+        keptUsed_ = 0;
     } else {
-        canvasClip_ = PixelRect(box.CanvasInWindow());
-        blending_ = false;
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        currentClip_ = canvasClip_;
-        SDL_RenderSetClipRect(renderer_, &currentClip_);
+        DrawDamaged(list, box);
     }
-    DrawItems(list, from, count, box);
+    windowValid_ = true;
+    lastBox_ = box;
+    lastBackground_ = list.background;
+    std::swap(last_, now_);
+    NotePeak();
+}
+
+void Painter::DrawAll(const DrawList& list, const Letterbox& box) {
+    keptUsed_ = 0;
+    damaging_ = false;
+    DrawBackground(list, box);
+    if (box.windowWidth > 0 && box.windowHeight > 0)
+        for (size_t i = 0; i < list.items.size(); ++i) DrawOne(list.items[i], box, matched_[i] >= 0);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    keptItems_.insert(keptItems_.end(), list.items.begin() + static_cast<std::ptrdiff_t>(from),
-                      list.items.begin() + static_cast<std::ptrdiff_t>(count));
-    for (DrawItem& item : keptItems_) item.source = nullptr;  // only the look is compared
-    keptBox_ = box;
-    keptBackground_ = list.background;
+}
+
+void Painter::DrawDamaged(const DrawList& list, const Letterbox& box) {
+    std::vector<char> drawn(list.items.size(), 0);
+    for (const SDL_Rect& d : damage_) {
+        damageNow_ = d;
+        damaging_ = true;
+        DrawBackground(list, box);
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            if (Empty(now_[i].bounds) || !Overlap(now_[i].bounds, d)) continue;
+            drawn[i] = 1;
+            DrawOne(list.items[i], box, matched_[i] >= 0);
+        }
+    }
+    damaging_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    keptUsed_ = static_cast<size_t>(std::count(drawn.begin(), drawn.end(), 0));
+}
+
+void Painter::FindDamage(const DrawList& list, const Letterbox& box) {
+    const SDL_Rect window{0, 0, box.windowWidth, box.windowHeight};
+    auto add = [&](const SDL_Rect& r) {
+        SDL_Rect cut;
+        if (!Empty(r) && SDL_IntersectRect(&r, &window, &cut)) damage_.push_back(cut);
+    };
+    for (size_t j = 0; j < last_.size(); ++j)
+        if (!oldMatched_[j]) add(last_[j].bounds);
+    for (size_t i = 0; i < now_.size(); ++i)
+        if (matched_[i] < 0) add(now_[i].bounds);
+    if (damage_.size() > kManyDamageRects) {
+        // Many small changes (a big coin burst): the tiles they touch, as runs of tiles along each row
+        // of tiles, a run joined to the one above it when they span the same tiles.
+        const int cols = (box.windowWidth + kTile - 1) / kTile, rows = (box.windowHeight + kTile - 1) / kTile;
+        tiles_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+        for (const SDL_Rect& r : damage_)
+            for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile && ty < rows; ++ty)
+                for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile && tx < cols; ++tx)
+                    tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)] = 1;
+        damage_.clear();
+        std::vector<SDL_Rect> open, next;
+        for (int ty = 0; ty < rows; ++ty) {
+            next.clear();
+            for (int tx = 0; tx < cols;) {
+                if (!tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < cols && tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(end)]) ++end;
+                SDL_Rect run{tx * kTile, ty * kTile, (end - tx) * kTile, kTile};
+                auto above = std::find_if(open.begin(), open.end(), [&](const SDL_Rect& o) { return o.x == run.x && o.w == run.w; });
+                if (above != open.end()) {
+                    run.y = above->y;
+                    run.h = above->h + kTile;
+                    open.erase(above);
+                }
+                next.push_back(run);
+                tx = end;
+            }
+            damage_.insert(damage_.end(), open.begin(), open.end());  // runs that end on this row
+            std::swap(open, next);
+        }
+        damage_.insert(damage_.end(), open.begin(), open.end());
+        for (SDL_Rect& r : damage_) SDL_IntersectRect(&r, &window, &r);
+    }
+    // Merge what overlaps, then the closest pairs down to a few rectangles; and an item whose pixels
+    // a clip could change is either untouched or wholly inside.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t a = 0; a < damage_.size(); ++a)
+            for (size_t b = a + 1; b < damage_.size(); ++b)
+                if (Overlap(damage_[a], damage_[b]) ||
+                    Area(Union(damage_[a], damage_[b])) <= Area(damage_[a]) + Area(damage_[b])) {
+                    damage_[a] = Union(damage_[a], damage_[b]);
+                    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(b));
+                    changed = true;
+                    --b;
+                }
+        while (damage_.size() > kMaxDamageRects) {
+            size_t ba = 0, bb = 1;
+            long long best = -1;
+            for (size_t a = 0; a < damage_.size(); ++a)
+                for (size_t b = a + 1; b < damage_.size(); ++b) {
+                    long long waste = Area(Union(damage_[a], damage_[b])) - Area(damage_[a]) - Area(damage_[b]);
+                    if (best < 0 || waste < best) best = waste, ba = a, bb = b;
+                }
+            damage_[ba] = Union(damage_[ba], damage_[bb]);
+            damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bb));
+            changed = true;
+        }
+        for (size_t i = 0; i < now_.size(); ++i) {
+            // A picture that changed may be copied scaled (no stretched copy yet): the clip must not cut
+            // it either.
+            const Seen& s = now_[i];
+            const bool changedPicture = matched_[i] < 0 && list.items[i].sprite;
+            if (!(s.whole || changedPicture) || Empty(s.bounds)) continue;
+            for (SDL_Rect& d : damage_)
+                if (Overlap(d, s.bounds) && !Contains(d, s.bounds)) {
+                    d = Union(d, s.bounds);
+                    changed = true;
+                }
+        }
+    }
+}
+
+bool Painter::ItemClip(const DrawItem& item, const Letterbox& box, SDL_Rect* clip) const {
+    *clip = canvasClip_;
+    if (!item.clip) return !Empty(*clip);
+    SDL_Rect own = PixelRect(box.ToWindow(*item.clip));
+    return SDL_IntersectRect(&canvasClip_, &own, clip) == SDL_TRUE;
+}
+
+Painter::Seen Painter::Measure(const DrawItem& item, const Letterbox& box) {
+    Seen s;
+    const bool partial = item.fill != FillMethod::None && item.fillAmount < 1;
+    if (item.kind == DrawItem::Kind::Quad && (item.color.a <= 0 || (partial && item.fillAmount <= 0))) return s;
+    SDL_Rect clip;
+    if (!ItemClip(item, box, &clip)) return s;
+    Vec2 w[4];
+    for (int i = 0; i < 4; ++i) w[i] = box.ToWindow(item.corners[i]);
+    Vec2 pts[4] = {w[0], w[1], w[2], w[3]};
+    bool upright = AxisAligned(w);
+    if (item.kind == DrawItem::Kind::Text) {
+        TextPlace place;
+        if (!TextPlacement(item, w, box, &place)) return s;
+        const float tw = static_cast<float>(place.texture->width), th = static_cast<float>(place.texture->height);
+        pts[0] = place.origin + place.uy * th;
+        pts[1] = place.origin;
+        pts[2] = place.origin + place.ux * tw;
+        pts[3] = place.origin + place.ux * tw + place.uy * th;
+        if (place.upright) {
+            const Vec2 o{std::round(place.origin.x), std::round(place.origin.y)};
+            pts[0] = {o.x, o.y + th}, pts[1] = o, pts[2] = {o.x + tw, o.y}, pts[3] = {o.x + tw, o.y + th};
+        }
+        upright = place.upright;
+    }
+    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (const Vec2& p : pts) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) {
+        s.bounds = clip;  // cannot be placed: all it may touch
+        s.whole = true;
+        return s;
+    }
+    const float lim = 1e7f;
+    SDL_Rect r{static_cast<int>(std::floor(std::max(x0, -lim))) - kBoundsPad, static_cast<int>(std::floor(std::max(y0, -lim))) - kBoundsPad, 0, 0};
+    r.w = static_cast<int>(std::ceil(std::min(x1, lim))) + kBoundsPad - r.x;
+    r.h = static_cast<int>(std::ceil(std::min(y1, lim))) + kBoundsPad - r.y;
+    if (!SDL_IntersectRect(&r, &clip, &s.bounds)) {
+        s.bounds = {};
+        return s;
+    }
+    // Drawn as triangles: a smaller clip could change its pixels. Rectangle fills and unscaled copies
+    // (stretched copies, texts) clip exactly.
+    const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
+    // (A picture cut by a clip is copied from a copy made for that cut, which clips exactly; one that
+    // changed since the frame before lies wholly inside the damage.)
+    if (!upright || (partial && !linear)) {
+        s.whole = true;
+    } else if (item.kind == DrawItem::Kind::Quad && item.cornerRadius * box.scale >= 0.5f) {
+        s.whole = true;  // the corners are triangles
+    }
+    return s;
+}
+
+bool Painter::SetClip(const SDL_Rect& r) {
+    SDL_Rect cut = r;
+    if (damaging_ && !SDL_IntersectRect(&r, &damageNow_, &cut)) return false;
+    if (Empty(cut)) return false;
+    SDL_RenderSetClipRect(renderer_, &cut);
     return true;
 }
 
+void Painter::NotePeak() {
+    const size_t pictures = sprites_.pictureBytes(), stretched = sprites_.stretchedBytes(), text = textTextures_.cost();
+    const size_t total = pictures + stretched + text;
+    if (total > peak_.total) peak_ = {total, pictures, stretched, text};
+}
+
 void Painter::DrawBackground(const DrawList& list, const Letterbox& box) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
     blending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Color bars = ToSdl(kBarColor, false);
     SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
     if (box.windowWidth <= 0 || box.windowHeight <= 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
         canvasClip_ = currentClip_ = SDL_Rect{0, 0, 0, 0};
         return;
     }
+    if (damaging_) SDL_RenderSetClipRect(renderer_, &damageNow_);
+    else SDL_RenderSetClipRect(renderer_, nullptr);
     // Every pixel is written once: the bars (when the window's shape needs them), then the canvas.
     canvasClip_ = PixelRect(box.CanvasInWindow());
     const SDL_Rect& c = canvasClip_;
@@ -218,35 +409,27 @@ void Painter::DrawBackground(const DrawList& list, const Letterbox& box) {
                          {0, c.y, c.x, c.h},
                          {c.x + c.w, c.y, box.windowWidth - c.x - c.w, c.h}};
     for (const SDL_Rect& band : bands)
-        if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
+        if (band.w > 0 && band.h > 0 && (!damaging_ || Overlap(band, damageNow_))) SDL_RenderFillRect(renderer_, &band);
     SDL_Color bg = ToSdl(list.background, false);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, &canvasClip_);
+    if (!damaging_ || Overlap(canvasClip_, damageNow_)) SDL_RenderFillRect(renderer_, &canvasClip_);
 
     // Nothing drawn may spill into the bars.
     currentClip_ = canvasClip_;
-    SDL_RenderSetClipRect(renderer_, &currentClip_);
-}
-
-void Painter::DrawItems(const DrawList& list, size_t from, size_t to, const Letterbox& box) {
-    if (box.windowWidth <= 0 || box.windowHeight <= 0) return;
-    for (size_t i = from; i < to && i < list.items.size(); ++i) DrawOne(list.items[i], box);
+    clipSet_ = SetClip(currentClip_);
 }
 
 bool Painter::ApplyClip(const DrawItem& item, const Letterbox& box) {
-    SDL_Rect clip = canvasClip_;
-    if (item.clip) {
-        SDL_Rect own = PixelRect(box.ToWindow(*item.clip));
-        if (!SDL_IntersectRect(&canvasClip_, &own, &clip)) return false;  // nothing of it can show
-    }
-    if (!SameRect(clip, currentClip_)) {
+    SDL_Rect clip;
+    if (!ItemClip(item, box, &clip)) return false;  // nothing of it can show
+    if (!SameRect(clip, currentClip_) || !clipSet_) {
         currentClip_ = clip;
-        SDL_RenderSetClipRect(renderer_, &currentClip_);
+        clipSet_ = SetClip(currentClip_);
     }
-    return true;
+    return clipSet_;
 }
 
-void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
+void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
     // A text's colours are its runs' (they carry the text's colour and the fading of groups above).
     if (item.kind == DrawItem::Kind::Quad && item.color.a <= 0) return;
     const bool partial = item.fill != FillMethod::None && item.fillAmount < 1;
@@ -271,11 +454,12 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
     }
     const CachedTexture* tex = nullptr;
     if (item.sprite && software_ && !partial && AxisAligned(w)) {
-        // Drawn before at this size, wholly inside the clip: the stretched copy, without the picture.
+        // Drawn before at this size, wholly inside the clip or past the target's edges: the stretched
+        // copy, without the picture.
         const SDL_FRect dst = BoundsOf(w);
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
         const SDL_Rect& c = currentClip_;
-        if (whole.x >= c.x && whole.y >= c.y && whole.x + whole.w <= c.x + c.w && whole.y + whole.h <= c.y + c.h) {
+        if (Contains(c, whole) || Beyond(whole, box)) {
             if (const CachedTexture* s = sprites_.FindStretched(*item.sprite, Vec2::Distance(w[0], w[3]),
                                                                 Vec2::Distance(w[0], w[1]), item.grey, whole.w, whole.h)) {
                 SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
@@ -311,25 +495,47 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
         }
         SDL_Rect cut;
         if (!SDL_IntersectRect(&part, &currentClip_, &cut)) return;
-        SDL_RenderSetClipRect(renderer_, &cut);
         partialClip = cut;
+        if (!SetClip(cut)) {
+            clipSet_ = SetClip(currentClip_);
+            return;
+        }
     }
     if (tex) {
         SDL_SetTextureColorMod(tex->texture.get(), color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex->texture.get(), color.a);
         SDL_FRect dst = BoundsOf(w);
         // The software renderer stretches a copy of another size on every draw; a copy of the picture
-        // stretched once the same way, wholly inside the clip, gives the same pixels without that.
+        // stretched once the same way, wholly inside the clip (or reaching past the target's edges),
+        // gives the same pixels without that. It
+        // is made for what stays from one frame to the next, or a size asked for twice
+        // (what changes size each frame would pay for a copy it never uses again).
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
         const SDL_Rect& clip = partial ? partialClip : currentClip_;
         if (software_ && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
-            whole.x >= clip.x && whole.y >= clip.y && whole.x + whole.w <= clip.x + clip.w && whole.y + whole.h <= clip.y + clip.h) {
+            (Contains(clip, whole) || Beyond(whole, box))) {
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
-                                                            item.grey, whole.w, whole.h)) {
+                                                            item.grey, whole.w, whole.h, stayed)) {
                 SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(s->texture.get(), color.a);
                 SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
-                if (partial) SDL_RenderSetClipRect(renderer_, &currentClip_);
+                if (partial) clipSet_ = SetClip(currentClip_);
+                return;
+            }
+        }
+        // Cut by a clip: the renderer samples the picture for the part left, and so does a copy made
+        // for that cut; copied unscaled, a smaller clip (damage) cuts it exactly.
+        SDL_Rect cut;
+        if (software_ && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
+            SDL_IntersectRect(&whole, &clip, &cut)) {
+            cut.x -= whole.x;
+            cut.y -= whole.y;
+            if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
+                                                            item.grey, whole.w, whole.h, stayed, &cut)) {
+                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                if (partial) clipSet_ = SetClip(currentClip_);
                 return;
             }
         }
@@ -337,7 +543,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box) {
     } else {
         FillUpright(bounds, radius, color);
     }
-    if (partial) SDL_RenderSetClipRect(renderer_, &currentClip_);
+    if (partial) clipSet_ = SetClip(currentClip_);
 }
 
 void Painter::FillUpright(const SDL_Rect& r, float radius, SDL_Color color) {
@@ -419,20 +625,20 @@ void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& i
     DrawTriangles(texture);
 }
 
-void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& box) {
-    if (!text_ || item.runs.empty() || item.fontSize <= 0) return;
+bool Painter::TextPlacement(const DrawItem& item, const Vec2 w[4], const Letterbox& box, TextPlace* out) {
+    if (!text_ || item.runs.empty() || item.fontSize <= 0) return false;
     // The common alpha of the runs is applied when the texture is drawn, so a label that fades keeps
     // its cached texture instead of being rendered again every frame.
     float alpha = 0;
     for (const TextRun& run : item.runs) alpha = std::max(alpha, Clamp01(run.color.a));
-    if (alpha <= 0) return;
+    if (alpha <= 0) return false;
     const std::vector<TextRun>* runs = &item.runs;
     if (alpha < 1) {
         scratchRuns_ = item.runs;
         for (TextRun& run : scratchRuns_) run.color.a = Clamp01(run.color.a) / alpha;
         runs = &scratchRuns_;
     }
-    const SDL_Color tint{255, 255, 255, ToByte(alpha)};
+    out->tint = SDL_Color{255, 255, 255, ToByte(alpha)};
     TextParams params{item.fontSize, Vec2::Distance(item.corners[0], item.corners[3]), item.wrap, item.lineSpacing,
                       item.font};
     const int pixelSize = std::max(1, static_cast<int>(std::lround(item.fontSize * box.scale)));
@@ -449,24 +655,36 @@ void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& b
         const TextLayout& layout = text_->Layout(*runs, params);
         SurfacePtr surface(text_->Render(layout, *runs, params, pixelSize, h, item.grey));
         CachedTexture made = MakeTexture(renderer_, surface.get());
-        if (!made.texture) return;
+        if (!made.texture) return false;
         // Pixel-exact copies: no filtering needed for text drawn at its own size.
         SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeNearest);
         size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
         tex = &textTextures_.Insert(key, std::move(made), bytes);
     }
+    tex->used = frame_;
 
     // Place the text block inside the item's rectangle along the rectangle's own axes.
     float rw = Vec2::Distance(w[0], w[3]), rh = Vec2::Distance(w[0], w[1]);
-    if (rw <= 0 || rh <= 0) return;
-    Vec2 ux = (w[3] - w[0]) / rw;  // to the right
-    Vec2 uy = (w[0] - w[1]) / rh;  // downwards on screen
+    if (rw <= 0 || rh <= 0) return false;
+    out->ux = (w[3] - w[0]) / rw;  // to the right
+    out->uy = (w[0] - w[1]) / rh;  // downwards on screen
     float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
     float ox = h == HAlign::Left ? 0 : h == HAlign::Right ? rw - tw : (rw - tw) / 2;
     float oy = v == VAlign::Top ? 0 : v == VAlign::Bottom ? rh - th : (rh - th) / 2;
-    Vec2 origin = w[1] + ux * ox + uy * oy;
+    out->origin = w[1] + out->ux * ox + out->uy * oy;
+    out->upright = AxisAligned(w);
+    out->texture = tex;
+    return true;
+}
 
-    if (AxisAligned(w)) {
+void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& box) {
+    TextPlace place;
+    if (!TextPlacement(item, w, box, &place)) return;
+    CachedTexture* tex = place.texture;
+    const SDL_Color tint = place.tint;
+    const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+    const Vec2 origin = place.origin, ux = place.ux, uy = place.uy;
+    if (place.upright) {
         SDL_SetTextureColorMod(tex->texture.get(), tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex->texture.get(), tint.a);
         // Whole pixels keep the glyphs as sharp as the font engine drew them.

@@ -6,11 +6,14 @@
 // rectangle as three bands and four corner discs; a linear fill as a clip); rotated items and radial
 // fills are triangle geometry.
 //
-// Under the software renderer, what stays the same between frames is not drawn again: when the first items of the list are the
-// same as in the frame before, the picture after them (bars and background included) is kept in a
-// texture of the window's size, and the next frames that begin with exactly those items copy it and
-// draw only the rest. The result is the same pixels as drawing everything. Quads that lie wholly
-// outside what they may draw into are skipped.
+// Under the software renderer, the window keeps the last frame's pixels, and a frame draws again only
+// what changed: the items of the new list are matched with those of the frame before (by what they
+// look like, in the same relative order), the bounds of every item that vanished, appeared or changed
+// make a few damage rectangles, and in each of them the background and every item that touches it are
+// drawn again, clipped to it. The result is the same pixels as drawing everything. Where a clip could
+// change how a picture is sampled (a stretched copy cut by its clip or a partial fill, triangles), the
+// damage grows to cover the whole item. Quads that lie wholly outside what they may draw into are
+// skipped.
 #include <SDL.h>
 
 #include <cstdint>
@@ -30,6 +33,8 @@ class Painter {
 public:
     static constexpr size_t kMaxTextTextures = 384;
     static constexpr size_t kMaxTextBytes = 32u << 20;
+    // Text textures not drawn for this many frames are let go.
+    static constexpr uint64_t kTextIdleFrames = 600;
 
     Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text);
 
@@ -37,13 +42,45 @@ public:
     void Draw(const DrawList& list, const Letterbox& box);
 
     SpriteCache& sprites() { return sprites_; }
-    // Items the last frame took from the kept picture instead of drawing them.
+    // The window's pixels are no longer the last frame's (a resize, an expose): the next frame draws all.
+    void Invalidate() { windowValid_ = false; }
+    // Items of the last frame that the window kept from the frame before instead of drawing them again,
+    // and the damage rectangles drawn again.
     size_t keptItems() const { return keptUsed_; }
+    size_t damageRects() const { return damage_.size(); }
+    size_t damagePixels() const { return damagePixels_; }
+    // The largest total of the texture caches seen after a frame, with its parts at that moment.
+    struct Peak {
+        size_t total = 0, pictures = 0, stretched = 0, text = 0;
+    };
+    const Peak& peak() const { return peak_; }
     size_t textTextures() const { return textTextures_.size(); }
     size_t textBytes() const { return textTextures_.cost(); }
 
 private:
-    void DrawOne(const DrawItem& item, const Letterbox& box);
+    // What the painter remembers of an item of the last frame.
+    struct Seen {
+        uint64_t hash = 0;
+        SDL_Rect bounds{};  // window pixels it may touch (empty: nothing)
+        bool whole = false;  // clipping it could change its pixels: damage that touches it covers it
+    };
+    struct TextPlace {
+        CachedTexture* texture = nullptr;
+        SDL_Color tint{};
+        Vec2 origin, ux, uy;  // top-left in window pixels and the rectangle's axes
+        bool upright = false;
+    };
+    void DrawAll(const DrawList& list, const Letterbox& box);
+    void DrawDamaged(const DrawList& list, const Letterbox& box);
+    Seen Measure(const DrawItem& item, const Letterbox& box);
+    bool ItemClip(const DrawItem& item, const Letterbox& box, SDL_Rect* clip) const;
+    void FindDamage(const DrawList& list, const Letterbox& box);
+    // Sets the renderer's clip to r cut by the damage rectangle being drawn; false (nothing set) when
+    // nothing of r is left.
+    bool SetClip(const SDL_Rect& r);
+    bool TextPlacement(const DrawItem& item, const Vec2 window[4], const Letterbox& box, TextPlace* out);
+    void NotePeak();
+    void DrawOne(const DrawItem& item, const Letterbox& box, bool stayed);
     void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box);
     void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
     void FillUpright(const SDL_Rect& rect, float radiusPixels, SDL_Color color);
@@ -51,30 +88,33 @@ private:
     void DrawTriangles(SDL_Texture* texture);
     bool ApplyClip(const DrawItem& item, const Letterbox& box);
     void DrawBackground(const DrawList& list, const Letterbox& box);
-    void DrawItems(const DrawList& list, size_t from, size_t to, const Letterbox& box);
-    // How many leading items the kept picture shows for this frame (0: it cannot serve).
-    size_t KeptPrefix(const DrawList& list, const Letterbox& box) const;
-    bool Keep(const DrawList& list, size_t count, const Letterbox& box);
 
-    // The kept picture: the window after the background and the first keptItems_.size() items.
-    TexturePtr kept_;
-    int keptWidth_ = 0, keptHeight_ = 0;
-    Uint32 keptFormat_ = 0;
-    Letterbox keptBox_;
-    Color keptBackground_;
-    std::vector<DrawItem> keptItems_;
+    // The window's pixels are those of the last frame drawn to it: its box, background and items.
+    bool windowValid_ = false;
+    Letterbox lastBox_;
+    Color lastBackground_;
+    std::vector<Seen> last_, now_;
+    std::vector<int> matched_;      // per item of this frame: the item of the last frame it is, or -1
+    std::vector<char> oldMatched_;  // per item of the last frame: whether this frame has it
+    std::vector<std::pair<uint64_t, int>> lookup_;  // the last frame's hashes, sorted
+    std::vector<SDL_Rect> damage_;
+    std::vector<char> tiles_;
+    SDL_Rect damageNow_{};
+    bool damaging_ = false;  // drawing clipped to damageNow_
     size_t keptUsed_ = 0;
-    std::vector<uint64_t> lastHashes_;  // of the items of the frame before, to see what stayed
-    std::vector<uint64_t> hashes_;
+    size_t damagePixels_ = 0;
+    uint64_t frame_ = 0;
+    Peak peak_;
 
     SDL_Renderer* renderer_;
     std::shared_ptr<TextLayouter> text_;
     SpriteCache sprites_;
     LruCache<std::string, CachedTexture> textTextures_{kMaxTextTextures, kMaxTextBytes};
     SDL_Rect canvasClip_{};
-    SDL_Rect currentClip_{};
+    SDL_Rect currentClip_{};  // the clip the item would have when drawing everything
     bool blending_ = false;
-    bool software_ = false;  // the software renderer: the kept picture and stretched copies pay there
+    bool clipSet_ = false;  // currentClip_ (cut by the damage) is what the renderer clips to
+    bool software_ = false;  // the software renderer: damage and stretched copies pay there
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<TextRun> scratchRuns_;

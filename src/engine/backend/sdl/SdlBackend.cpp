@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl/AudioDevice.h"
 #include "engine/backend/sdl/Device.h"
@@ -123,6 +124,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
 
 SdlBackend::~SdlBackend() {
     Application::SetNeverSleepHandler(nullptr);
+    if (painter_) {
+        const CacheStats s = cacheStats();
+        auto mb = [](size_t bytes) { return Format("{0:F1} MB", static_cast<double>(bytes) / 1e6); };
+        Log::Info("[SdlBackend] texture caches at their peak: " + mb(s.peakBytes) + " (pictures " + mb(s.peakPictureBytes) +
+                  ", stretched copies " + mb(s.peakStretchedBytes) + ", texts " + mb(s.peakTextBytes) + "); " +
+                  std::to_string(s.spriteLoads) + " pictures read or rasterised");
+    }
     if (measurer_ && &TextMeasurer::Current() == measurer_.get()) TextMeasurer::Install(nullptr);
     audio_.reset();
     painter_.reset();  // textures go before their renderer
@@ -157,8 +165,18 @@ SdlBackend::CacheStats SdlBackend::cacheStats() const {
     s.textBytes = painter_->textBytes();
     s.spriteTextures = painter_->sprites().size();
     s.spriteBytes = painter_->sprites().bytes();
+    s.pictureBytes = painter_->sprites().pictureBytes();
+    s.stretchedBytes = painter_->sprites().stretchedBytes();
+    s.spriteLoads = painter_->sprites().loads();
     s.layouts = text_ ? text_->cachedLayouts() : 0;
     s.keptItems = painter_->keptItems();
+    s.damageRects = painter_->damageRects();
+    s.damagePixels = painter_->damagePixels();
+    const sdl::Painter::Peak& peak = painter_->peak();
+    s.peakBytes = peak.total;
+    s.peakPictureBytes = peak.pictures;
+    s.peakStretchedBytes = peak.stretched;
+    s.peakTextBytes = peak.text;
     return s;
 }
 
@@ -192,6 +210,11 @@ void SdlBackend::PumpEvents() {
             UpdateDeviceInfo(false);
             box = windowLetterbox();
         }
+        // The window's surface may have been made again or shown from elsewhere: draw it all next.
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+            painter_->Invalidate();
         events_->Handle(e, box);
     }
     // Desktop text input is always on; where typing needs an on-screen keyboard, show it only while a
@@ -204,14 +227,17 @@ void SdlBackend::PumpEvents() {
     textInput_ = wanted;
 }
 
-void SdlBackend::Render(const DrawList& list) {
-    last_ = list;
+void SdlBackend::Render(const DrawList& list) { RenderShared(std::make_shared<const DrawList>(list)); }
+
+void SdlBackend::RenderShared(std::shared_ptr<const DrawList> list) {
+    last_ = list ? std::move(list) : std::make_shared<const DrawList>();
+    const DrawList& frame = *last_;
     SDL_SetRenderTarget(renderer_, nullptr);
     Letterbox box = drawableLetterbox();
     if (box.windowWidth != static_cast<int>(Application::device().screenSize.x) ||
         box.windowHeight != static_cast<int>(Application::device().screenSize.y))
         UpdateDeviceInfo(false);
-    painter_->Draw(list, box);
+    painter_->Draw(frame, box);
     SDL_RenderPresent(renderer_);
 }
 
@@ -288,7 +314,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
         return false;
     }
     // Drawn again at the canvas's own size, so the picture does not depend on the window.
-    painter_->Draw(last_, Letterbox::Fit(w, h));
+    painter_->Draw(*last_, Letterbox::Fit(w, h));
     sdl::SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
     bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);

@@ -65,6 +65,7 @@ public:
 
     void PumpEvents() override;
     void Render(const DrawList& list) override;
+    void RenderShared(std::shared_ptr<const DrawList> list) override;
     // The last rendered frame drawn again at the canvas's own size (1080 x 1920), written as a PNG.
     bool SaveScreenshot(const std::string& path) override;
     bool HasAudioDevice() const override;
@@ -84,8 +85,14 @@ public:
     struct CacheStats {
         size_t textTextures = 0, textBytes = 0;
         size_t spriteTextures = 0, spriteBytes = 0;
+        size_t pictureBytes = 0, stretchedBytes = 0;  // spriteBytes is both
+        size_t spriteLoads = 0;  // pictures read or rasterised so far
         size_t layouts = 0;
-        size_t keptItems = 0;  // items the last frame took from the kept picture
+        size_t keptItems = 0;    // items of the last frame that the window kept from the frame before
+        size_t damageRects = 0;  // rectangles the last frame drew again (0: all of it, or nothing changed)
+        size_t damagePixels = 0;
+        // The largest total of the texture caches after a frame, and its parts then.
+        size_t peakBytes = 0, peakPictureBytes = 0, peakStretchedBytes = 0, peakTextBytes = 0;
     };
     CacheStats cacheStats() const;
 
@@ -107,7 +114,7 @@ private:
     std::unique_ptr<sdl::Painter> painter_;
     std::unique_ptr<sdl::EventTranslator> events_;
     std::unique_ptr<sdl::AudioDevice> audio_;
-    DrawList last_;
+    std::shared_ptr<const DrawList> last_ = std::make_shared<const DrawList>();
     bool textInput_ = false;
 };
 

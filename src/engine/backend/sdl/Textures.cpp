@@ -52,6 +52,16 @@ int SizeBucket(float pixels) {
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
+void SpriteCache::BeginFrame(uint64_t frame) {
+    frame_ = frame;
+    std::swap(wanted_, wantedBefore_);
+    wanted_.clear();
+    if (frame % 30 != 0) return;
+    auto idle = [frame](uint64_t limit) { return [frame, limit](const CachedTexture& t) { return frame - t.used > limit; }; };
+    stretched_.EvictOldest(idle(kStretchedIdleFrames));
+    textures_.EvictOldest(idle(kPictureIdleFrames));
+}
+
 std::string SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const {
     std::string key = sprite.path;
     key += grey ? "|g|" : "|c|";
@@ -71,6 +81,7 @@ std::string SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float dra
 }
 
 SurfacePtr SpriteCache::Load(const Sprite& sprite, int rasterWidth, bool grey) {
+    ++loads_;
     SurfacePtr surface;
     if (sprite.isSvg) {
         surface = Rasterise(sprite, rasterWidth);
@@ -96,7 +107,10 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
                    std::to_string(kMaxRasterSide) + "-pixel raster");
         return nullptr;
     }
-    if (CachedTexture* hit = textures_.Find(key)) return hit;
+    if (CachedTexture* hit = textures_.Find(key)) {
+        hit->used = frame_;
+        return hit;
+    }
 
     SurfacePtr surface = Load(sprite, rasterWidth, grey);
     CachedTexture made = MakeTexture(renderer_, surface.get());
@@ -106,31 +120,70 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
         return nullptr;
     }
     size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+    made.used = frame_;
     return &textures_.Insert(key, std::move(made), bytes);
 }
 
 const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w,
-                                            int h) {
+                                            int h, bool lasting, const SDL_Rect* cut) {
     if (w <= 0 || h <= 0 || failed_.count(sprite.path)) return nullptr;
     int rasterWidth = 0;
     const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
     if (whole.empty()) return Get(sprite, drawnWidth, drawnHeight, grey);  // refused there, with its message
-    const std::string key = StretchedKey(whole, w, h);
-    if (CachedTexture* hit = stretched_.Find(key)) return hit;
-    // The same pixels as the texture holds, in the texture's own format: the renderer stretches into
-    // a surface of that format and blends that, and so does the copy made here.
+    std::string key = StretchedKey(whole, w, h);
+    if (cut) key += '|' + std::to_string(cut->x) + ',' + std::to_string(cut->y) + ',' + std::to_string(cut->w) + ',' + std::to_string(cut->h);
+    if (CachedTexture* hit = stretched_.Find(key)) {
+        hit->used = frame_;
+        return hit;
+    }
+    // Asked for once only, this frame and the one before: drawn scaled this time.
+    if (const size_t asked = std::hash<std::string>{}(key); !lasting && !wantedBefore_.count(asked) && wanted_.insert(asked).second)
+        return nullptr;
+    // The renderer stretches the picture into a target of the picture's own format, without blending
+    // or tint: the same pixels it stretches into before blending a scaled copy.
     const CachedTexture* picture = Get(sprite, drawnWidth, drawnHeight, grey);
     Uint32 format = 0;
     if (!picture || SDL_QueryTexture(picture->texture.get(), &format, nullptr, nullptr, nullptr) != 0 ||
-        SDL_BYTESPERPIXEL(format) != 4)
+        SDL_BYTESPERPIXEL(format) != 4 || !SDL_RenderTargetSupported(renderer_))
         return nullptr;
-    SurfacePtr surface = Load(sprite, rasterWidth, grey);
-    if (!surface) return nullptr;
-    SurfacePtr same(SDL_ConvertSurfaceFormat(surface.get(), format, 0));
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
-    if (!same || !out || SDL_SoftStretchLinear(same.get(), nullptr, out.get(), nullptr) != 0) return nullptr;
-    CachedTexture made = MakeTexture(renderer_, out.get());
+    CachedTexture made;
+    made.texture.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h));
     if (!made.texture) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
+    bool ok = SDL_SetRenderTarget(renderer_, made.texture.get()) == 0;
+    if (ok) {
+        SDL_Texture* src = picture->texture.get();
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_GetTextureColorMod(src, &r, &g, &b);
+        SDL_GetTextureAlphaMod(src, &a);
+        SDL_SetTextureColorMod(src, 255, 255, 255);
+        SDL_SetTextureAlphaMod(src, 255);
+        SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+        if (cut) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_RenderSetClipRect(renderer_, cut);
+        }
+        ok = SDL_RenderCopy(renderer_, src, nullptr, nullptr) == 0;
+        SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(src, r, g, b);
+        SDL_SetTextureAlphaMod(src, a);
+    }
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
+    if (!ok) return nullptr;
+    SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeLinear);
+    made.width = w;
+    made.height = h;
+    made.used = frame_;
     size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     return &stretched_.Insert(key, std::move(made), bytes);
 }
@@ -145,7 +198,12 @@ const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float draw
     int rasterWidth = 0;
     const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
     CachedTexture* hit = stretched_.Find(StretchedKey(whole, w, h));
-    if (hit) textures_.Erase(whole);
+    if (!hit) return nullptr;
+    hit->used = frame_;
+    if (const CachedTexture* picture = textures_.Peek(whole);
+        picture && frame_ - picture->used > kPictureCoveredFrames &&
+        static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4 >= kPictureCoveredBytes)
+        textures_.Erase(whole);
     return hit;
 }
 

@@ -2,7 +2,7 @@
 // Owning handles for SDL textures and surfaces, colour bytes and greying, and the sprite texture cache:
 // an SVG is rasterised at the size it is drawn (rounded up to a size bucket, so a small change of size
 // reuses the texture), a PNG is loaded once at its own size; each in colour or in grey. Bounded by count
-// and by bytes.
+// and by bytes; what no frame has drawn for a while is let go (the pictures of screens no longer shown).
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,7 @@
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace engine::sdl {
 
@@ -29,10 +30,11 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// A texture with its size in pixels.
+// A texture with its size in pixels and the frame it was last drawn in.
 struct CachedTexture {
     TexturePtr texture;
     int width = 0, height = 0;
+    uint64_t used = 0;
 };
 
 // Makes a texture of a surface (blending on, linear filtering); null on failure.
@@ -58,24 +60,51 @@ public:
     // pixel to fit (1 x 10,000,000) is not drawn.
     static constexpr int kMaxRasterSide = 4096;
 
+    // Frames after which what was not drawn is let go: stretched copies (made again cheaply from their
+    // picture), and pictures (rasterised again).
+    static constexpr uint64_t kStretchedIdleFrames = 120;
+    static constexpr uint64_t kPictureIdleFrames = 600;
+    // A large picture whose stretched copy stands for it is let go when it was not drawn itself for
+    // this long (a small one is kept: rasterising it again whenever it shows at another size costs more
+    // than it holds).
+    static constexpr uint64_t kPictureCoveredFrames = 60;
+    static constexpr size_t kPictureCoveredBytes = 256u << 10;
+
     explicit SpriteCache(SDL_Renderer* renderer);
+
+    // Called once per frame, before drawing.
+    void BeginFrame(uint64_t frame);
 
     // A texture showing the sprite at (at least) the drawn size in window pixels, or null when the
     // picture cannot be read (logged once per file).
     const CachedTexture* Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey);
 
-    // The picture of `texture` (a texture of this cache, made from `key`) stretched to exactly w x h
-    // pixels the way the software renderer stretches a copy, so that it can be copied without scaling;
-    // null when it cannot be made.
-    const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
+    // The sprite's picture stretched to exactly w x h pixels by the renderer itself (the way it stretches
+    // a copy), so that it can be copied without scaling; null when it cannot be made. A copy is made
+    // when `lasting` (the item stays from the frame before) or when the same one is asked for again in
+    // this frame or the one before (coins of one size, a panel that moves); otherwise null, and the
+    // caller copies scaled.
+    // With `clip` (a rectangle of the w x h copy), the copy holds what the renderer would stretch into
+    // that rectangle when the w x h copy is cut by a clip there (a clipped scaled copy samples the
+    // picture differently from a whole one) and nothing elsewhere.
+    const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h,
+                                   bool lasting = true, const SDL_Rect* clip = nullptr);
     // A stretched copy made before, or null. A copy drawn again stands for the picture at that size:
-    // the picture's own texture is let go then (made again should it be needed another way).
+    // a large picture's own texture is let go once nothing drew it for a while (made again should it
+    // be needed another way).
     const CachedTexture* FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
     static constexpr size_t kMaxStretchedBytes = 8u << 20;
 
     size_t size() const { return textures_.size(); }
     size_t bytes() const { return textures_.cost() + stretched_.cost(); }
-    void Clear() { textures_.Clear(); }
+    size_t pictureBytes() const { return textures_.cost(); }
+    size_t stretchedBytes() const { return stretched_.cost(); }
+    // Pictures read or rasterised since the cache was made.
+    size_t loads() const { return loads_; }
+    void Clear() {
+        textures_.Clear();
+        stretched_.Clear();
+    }
 
 private:
     SurfacePtr Rasterise(const Sprite& sprite, int width);
@@ -88,6 +117,9 @@ private:
     std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
     std::unordered_map<std::string, std::string> svgError_;       // why a file could not be read
     std::unordered_set<std::string> failed_;
+    uint64_t frame_ = 0;
+    size_t loads_ = 0;
+    std::unordered_set<size_t> wanted_, wantedBefore_;  // stretched copies missed this frame and the one before
 };
 
 }  // namespace engine::sdl

@@ -1,0 +1,83 @@
+// The texture caches of the software window: what no frame draws any more is let go, what a frame
+// keeps drawing stays, and the peak of their bytes is kept for the report at exit.
+#include "SdlTestUtil.h"
+
+#include "engine/backend/sdl/Painter.h"
+#include "engine/backend/sdl/Textures.h"
+
+using namespace engine;
+using namespace sdltest;
+
+namespace {
+
+const char* kSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+    "<rect width='100' height='100' fill='#ffff00'/><circle cx='50' cy='50' r='25' fill='#ff00ff'/></svg>";
+
+SpritePtr SvgPicture(const TempDir& dir, const std::string& name) {
+    auto s = std::make_shared<Sprite>();
+    s->path = dir.Write(name + ".svg", kSvg);
+    s->name = name;
+    s->size = {100, 100};
+    s->isSvg = true;
+    return s;
+}
+
+DrawItem At(const SpritePtr& sprite, float x, float y, float size) {
+    DrawItem d = Quad(x, y, size, size, Color::White());
+    d.sprite = sprite;
+    return d;
+}
+
+// Moves the list's first item by a pixel to and fro, so that each frame draws it again.
+void Wobble(DrawList& list, uint64_t frame) {
+    for (Vec2& c : list.items[0].corners) c.x += frame % 2 ? 1.f : -1.f;
+}
+
+}  // namespace
+
+TEST(TextureCacheTest, WhatNoFrameDrawsIsLetGoAndWhatStaysIsKept) {
+    TempDir dir;
+    auto backend = MakeBackend();
+    ASSERT_TRUE(backend);
+    SpritePtr menu = SvgPicture(dir, "menu"), match = SvgPicture(dir, "match");
+    // A "menu" screen: a picture, a stretched one and a label.
+    DrawList menuScreen;
+    menuScreen.items.push_back(At(menu, 100, 100, 333));
+    menuScreen.items.push_back(sdltest::Text(100, 1500, 800, 120, "Menu", 60));
+    for (uint64_t f = 0; f < 5; ++f) {
+        Wobble(menuScreen, f);
+        backend->Render(menuScreen);
+    }
+    const SdlBackend::CacheStats shown = backend->cacheStats();
+    EXPECT_GT(shown.stretchedBytes, 0u);
+    EXPECT_GT(shown.textBytes, 0u);
+
+    // Another screen for longer than any cache keeps what it no longer draws.
+    DrawList matchScreen;
+    matchScreen.items.push_back(At(match, 500, 500, 250));
+    const uint64_t frames = std::max(sdl::SpriteCache::kPictureIdleFrames, sdl::Painter::kTextIdleFrames) + 61;
+    for (uint64_t f = 0; f < frames; ++f) {
+        Wobble(matchScreen, f);
+        backend->Render(matchScreen);
+    }
+    const SdlBackend::CacheStats later = backend->cacheStats();
+    EXPECT_EQ(later.textTextures, 0u);
+    const size_t loads = later.spriteLoads;
+    // Only the smaller match picture is left (its picture and, drawn the same size every frame, its
+    // stretched copy): less than the menu's alone.
+    EXPECT_GT(later.stretchedBytes, 0u);
+    EXPECT_LT(later.spriteBytes, shown.spriteBytes);
+    for (uint64_t f = 0; f < 30; ++f) {
+        Wobble(matchScreen, f);
+        backend->Render(matchScreen);
+    }
+    EXPECT_EQ(backend->cacheStats().spriteLoads, loads) << "what is still drawn is not made again";
+    // The peak is the largest total seen, whatever was let go since.
+    EXPECT_GE(backend->cacheStats().peakBytes, shown.spriteBytes + shown.textBytes);
+    EXPECT_EQ(backend->cacheStats().peakBytes,
+              backend->cacheStats().peakPictureBytes + backend->cacheStats().peakStretchedBytes + backend->cacheStats().peakTextBytes);
+    // Back to the menu: its picture is rasterised again.
+    backend->Render(menuScreen);
+    EXPECT_GT(backend->cacheStats().spriteLoads, loads);
+}
