@@ -25,4 +25,9 @@ void Component::StopRoutine(RoutineHandle& handle) {
 
 void Component::StopAllRoutines() { world().StopRoutines(this); }
 
+void Component::SkipPhase(bool& flag) {
+    flag = true;
+    world().phaseListsDirty_ = true;  // left out of the phase's list at the next compaction
+}
+
 }  // namespace engine

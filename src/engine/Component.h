@@ -88,8 +88,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that does not override these is called once; the frame then leaves it out of the
+    // phase (most components have neither, and a frame should not visit them). So an override never
+    // calls these base versions (a base class that has its own Update is called as usual).
+    virtual void Update() { SkipPhase(skipsUpdate_); }
+    virtual void LateUpdate() { SkipPhase(skipsLateUpdate_); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -102,6 +105,9 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool inUpdateList_ = false;
+    bool skipsUpdate_ = false;      // has no Update of its own
+    bool skipsLateUpdate_ = false;  // has no LateUpdate of its own
+    void SkipPhase(bool& flag);
     bool destroyCalled_ = false;
     unsigned char drawRole_ = kDrawNone;
     uint64_t sequence_ = 0;  // creation order, breaks ties of ExecutionOrder

@@ -284,10 +284,13 @@ void World::AddToUpdateList(Component* c) {
 }
 
 void World::CompactUpdateList() {
-    if (!updateListDirty_) return;
+    if (!updateListDirty_ && !phaseListsDirty_) return;
     updateListDirty_ = false;
+    phaseListsDirty_ = false;
     std::erase_if(updateList_, [](Component* c) { return !c->inUpdateList_; });
     std::erase_if(added_, [](Component* c) { return !c->inUpdateList_; });
+    std::erase_if(updaters_, [](Component* c) { return !c->inUpdateList_ || c->skipsUpdate_; });
+    std::erase_if(lateUpdaters_, [](Component* c) { return !c->inUpdateList_ || c->skipsLateUpdate_; });
 }
 
 void World::MergeAdded() {
@@ -299,6 +302,9 @@ void World::MergeAdded() {
         // A component re-enabled before the list was compacted may still be in it.
         if (std::find(updateList_.begin(), updateList_.end(), c) != updateList_.end()) continue;
         updateList_.insert(std::upper_bound(updateList_.begin(), updateList_.end(), c, RunsBefore), c);
+        if (!c->skipsUpdate_) updaters_.insert(std::upper_bound(updaters_.begin(), updaters_.end(), c, RunsBefore), c);
+        if (!c->skipsLateUpdate_)
+            lateUpdaters_.insert(std::upper_bound(lateUpdaters_.begin(), lateUpdaters_.end(), c, RunsBefore), c);
     }
 }
 
@@ -317,16 +323,16 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (c->inUpdateList_ && c->started_ && !c->IsDestroying()) c->Update();
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
+        if (c->inUpdateList_ && c->started_ && !c->IsDestroying() && !c->skipsUpdate_) c->Update();
     }
 }
 
 void World::RunLateUpdates() {
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (c->inUpdateList_ && c->started_ && !c->IsDestroying()) c->LateUpdate();
+    for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c->inUpdateList_ && c->started_ && !c->IsDestroying() && !c->skipsLateUpdate_) c->LateUpdate();
     }
 }
 

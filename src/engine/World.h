@@ -121,6 +121,10 @@ private:
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Component*> updateList_;  // sorted by (ExecutionOrder, sequence)
     std::vector<Component*> added_;       // enabled since the last merge
+    // The part of updateList_ that has an Update, and a LateUpdate, of its own (same order).
+    std::vector<Component*> updaters_, lateUpdaters_;
+    bool phaseListsDirty_ = false;  // a component turned out to have no Update or LateUpdate
+    friend class Component;
     void MergeAdded();
     static bool RunsBefore(const Component* a, const Component* b);
     void CompactUpdateList();

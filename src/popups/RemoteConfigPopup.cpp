@@ -95,7 +95,6 @@ void RemoteConfigPopup::InterstitialEnded(const char* how) {
 }
 
 void RemoteConfigPopup::Update() {
-    Popup::Update();
     if (waiting_ && engine::Time::unscaledTime() >= waitDeadline_) InterstitialEnded("timed out");
 }
 

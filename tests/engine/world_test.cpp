@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -198,4 +199,79 @@ TEST_F(WorldTest, RectAnchorsPlaceChildrenInTheParentRectangle) {
     fill->transform().GetWorldCorners(corners);
     EXPECT_EQ(corners[0], (Vec3{-530, 840, 0}));
     EXPECT_EQ(corners[2], (Vec3{-330, 940, 0}));
+}
+
+namespace {
+
+// Components with one frame phase of their own, or none: the frame leaves out what has none.
+class UpdateOnly : public Component {
+public:
+    explicit UpdateOnly(std::string tag, int order = 0) : tag_(std::move(tag)), order_(order) {}
+    int ExecutionOrder() const override { return order_; }
+    GameObject* destroyOnUpdate = nullptr;  // destroyed at once from this Update
+
+protected:
+    void Update() override {
+        journal->push_back(tag_ + ".Update");
+        if (destroyOnUpdate) world().DestroyImmediate(std::exchange(destroyOnUpdate, nullptr));
+    }
+
+private:
+    std::string tag_;
+    int order_;
+};
+
+class LateOnly : public Component {
+public:
+    explicit LateOnly(std::string tag) : tag_(std::move(tag)) {}
+
+protected:
+    void LateUpdate() override { journal->push_back(tag_ + ".LateUpdate"); }
+
+private:
+    std::string tag_;
+};
+
+class NoPhase : public Component {};
+
+}  // namespace
+
+TEST_F(WorldTest, FramePhasesReachOnlyTheComponentsThatHaveThemInOrderThroughChanges) {
+    GameObject* g = world.Create("g");
+    auto* second = g->AddComponent<UpdateOnly>("second", 10);
+    g->AddComponent<NoPhase>();
+    g->AddComponent<LateOnly>("late");
+    auto* first = g->AddComponent<UpdateOnly>("first", -10);
+    GameObject* victim = world.Create("victim");
+    victim->AddComponent<UpdateOnly>("victim", 20);
+    victim->AddComponent<NoPhase>();
+    const std::vector<std::string> frame{"first.Update", "second.Update", "victim.Update", "late.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        log.clear();
+        Step();
+        EXPECT_EQ(log, frame) << "frame " << i;
+    }
+
+    // Disabled and enabled again: back in its place.
+    first->SetEnabled(false);
+    Step();
+    first->SetEnabled(true);
+    log.clear();
+    Step();
+    EXPECT_EQ(log, frame);
+
+    // An object destroyed at once from an Update earlier in the frame is not reached.
+    second->destroyOnUpdate = victim;
+    log.clear();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first.Update", "second.Update", "late.LateUpdate"}));
+
+    // A component added later joins in its order.
+    g->AddComponent<UpdateOnly>("middle", 0);
+    g->AddComponent<NoPhase>();
+    log.clear();
+    Step();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first.Update", "middle.Update", "second.Update", "late.LateUpdate",
+                                              "first.Update", "middle.Update", "second.Update", "late.LateUpdate"}));
 }
