@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameBench.h"
 #include "app/Scenes.h"
 #include "data/DataAccess.h"
 #include "engine/Engine.h"
@@ -37,32 +38,9 @@ using namespace engine;
 
 namespace {
 
-std::unique_ptr<SdlBackend> SoftwareBackend() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SdlBackendOptions o;
-    o.windowWidth = 540;
-    o.windowHeight = 960;
-    o.software = true;
-    o.vsync = false;
-    o.audio = false;
-    o.hidden = true;
-    return SdlBackend::Create(o);
-}
-
-struct Figures {
-    double mean = 0, p95 = 0;
-    size_t frames = 0;
-};
-
-Figures Summarise(std::vector<double> ms) {
-    Figures f;
-    if (ms.empty()) return f;
-    std::sort(ms.begin(), ms.end());
-    f.mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-    f.p95 = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.95))];
-    f.frames = ms.size();
-    return f;
-}
+using framebench::Figures;
+using framebench::Millis;
+using framebench::SoftwareBackend;
 
 // Google Benchmark sizes each benchmark with a few calls; the figures of the last call of each are
 // printed side by side when the program ends.
@@ -82,9 +60,7 @@ struct Summary {
 Summary summary;
 
 void Report(benchmark::State& state, Figures& into, const std::vector<double>& ms) {
-    into = Summarise(ms);
-    state.counters["mean_ms"] = into.mean;
-    state.counters["p95_ms"] = into.p95;
+    into = framebench::Count(state, ms);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -156,20 +132,14 @@ void BM_BareFrame(benchmark::State& state) {
         state.SkipWithError("no SDL video (dummy driver)");
         return;
     }
-    // What a bare SDL program does each frame: clear the window and present it (the window's renderer
-    // would draw nothing again for an empty list that does not change).
     SDL_Renderer* renderer = backend->renderer();
-    auto frame = [renderer] {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-    };
+    auto frame = [renderer] { framebench::ClearAndPresent(renderer); };
     for (int i = 0; i < 30; ++i) frame();
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(Millis(t0));
     }
     Report(state, summary.bare, ms);
 }
@@ -224,7 +194,7 @@ void BM_BusyMatchFrame(benchmark::State& state) {
         busy.Keep(engine, frame++);
         auto t0 = std::chrono::steady_clock::now();
         engine.Step(1.f / 60);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(Millis(t0));
         if (sdl) {
             const SdlBackend::CacheStats s = sdl->cacheStats();
             kept += static_cast<double>(s.keptItems);

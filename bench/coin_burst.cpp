@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameBench.h"
 #include "app/Scenes.h"
 #include "data/CoinTextUpdater.h"
 #include "data/DataAccess.h"
@@ -26,51 +27,14 @@ using namespace engine;
 
 namespace {
 
-std::unique_ptr<SdlBackend> SoftwareBackend() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SdlBackendOptions o;
-    o.windowWidth = 540;
-    o.windowHeight = 960;
-    o.software = true;
-    o.vsync = false;
-    o.audio = false;
-    o.hidden = true;
-    return SdlBackend::Create(o);
-}
+using framebench::Millis;
+using framebench::SoftwareBackend;
 
-// Google Benchmark calls each benchmark a few times to size its run; the figures of the last (the
-// measured) call are printed when the program ends.
-struct Summary {
-    std::vector<std::pair<std::string, std::string>> lines;
-    ~Summary() {
-        for (auto& [name, line] : lines) std::printf("%s\n", line.c_str());
-    }
-    void Set(const std::string& name, const std::string& line) {
-        for (auto& entry : lines)
-            if (entry.first == name) {
-                entry.second = line;
-                return;
-            }
-        lines.emplace_back(name, line);
-    }
-};
-Summary summary;
+framebench::Summary summary;
 
-void Report(benchmark::State& state, const std::string& name, std::vector<double>& ms) {
+void Report(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
     if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-    double p95 = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.95))];
-    state.counters["mean_ms"] = mean;
-    state.counters["p95_ms"] = p95;
-    char line[256];
-    std::snprintf(line, sizeof(line), "%s: mean %.3f ms, 95th percentile %.3f ms per frame over %zu frames",
-                  name.c_str(), mean, p95, ms.size());
-    summary.Set(name, line);
-}
-
-double Millis(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    summary.Set(name, framebench::Count(state, ms));
 }
 
 void BM_BareFrame(benchmark::State& state) {
@@ -80,15 +44,11 @@ void BM_BareFrame(benchmark::State& state) {
         state.SkipWithError("no SDL video (dummy driver)");
         return;
     }
-    // What a bare SDL program does each frame (the window's renderer would draw nothing again for an
-    // empty list that does not change).
     SDL_Renderer* renderer = backend->renderer();
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+        framebench::ClearAndPresent(renderer);
         ms.push_back(Millis(t0));
     }
     Report(state, "bare frame (clear and present) 540x960", ms);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameBench.h"
 #include "app/Scenes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -119,47 +120,14 @@ struct Scene {
     }
 };
 
-std::unique_ptr<SdlBackend> SoftwareBackend(int w, int h) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SdlBackendOptions o;
-    o.windowWidth = w;
-    o.windowHeight = h;
-    o.software = true;
-    o.vsync = false;
-    o.audio = false;
-    o.hidden = true;
-    return SdlBackend::Create(o);
-}
+using framebench::Millis;
+using framebench::SoftwareBackend;
 
-// Google Benchmark calls each benchmark a few times to size its run; the figures of the last (the
-// measured) call are printed when the program ends.
-struct Summary {
-    std::vector<std::pair<std::string, std::string>> lines;
-    ~Summary() {
-        for (auto& [name, line] : lines) std::printf("%s\n", line.c_str());
-    }
-    void Set(const std::string& name, const std::string& line) {
-        for (auto& entry : lines)
-            if (entry.first == name) {
-                entry.second = line;
-                return;
-            }
-        lines.emplace_back(name, line);
-    }
-};
-Summary summary;
+framebench::Summary summary;
 
-void Report(benchmark::State& state, const char* name, std::vector<double>& ms) {
+void Report(benchmark::State& state, const char* name, const std::vector<double>& ms) {
     if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-    double p95 = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.95))];
-    state.counters["mean_ms"] = mean;
-    state.counters["p95_ms"] = p95;
-    char line[256];
-    std::snprintf(line, sizeof(line), "%s: mean %.3f ms, 95th percentile %.3f ms per frame over %zu frames%s",
-                  name, mean, p95, ms.size(), std::strstr(name, "540x960") ? " (goal: under 4 ms)" : "");
-    summary.Set(name, line);
+    summary.Set(name, framebench::Count(state, ms), std::strstr(name, "540x960") ? " (goal: under 4 ms)" : "");
 }
 
 void RenderFrames(benchmark::State& state, const char* name, int w, int h, int changingLabels) {
@@ -180,7 +148,7 @@ void RenderFrames(benchmark::State& state, const char* name, int w, int h, int c
         scene.Advance(frame++);
         auto t0 = std::chrono::steady_clock::now();
         backend->Render(scene.list);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(Millis(t0));
     }
     state.SetItemsProcessed(state.iterations());
     Report(state, name, ms);
@@ -219,7 +187,7 @@ void BM_DemoSceneEngineFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         engine.Step(1.f / 60);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(Millis(t0));
     }
     state.SetItemsProcessed(state.iterations());
     Report(state, "demo scene, whole engine frame 540x960", ms);
