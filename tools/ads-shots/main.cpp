@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "../ShotTool.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsOverlay.h"
 #include "ads/AdsPlatform.h"
@@ -92,18 +93,9 @@ struct Walk {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = ".";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--out") {
-            out = argv[i + 1];
-        } else {
-            std::fprintf(stderr, "usage: ads-shots [--out DIR]\n");
-            return 2;
-        }
-    }
-    std::filesystem::create_directories(out);
-    engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    auto window = engine::CreateToolWindow("ads-shots", 1080, 1920);  // screen points are canvas points
+    std::string out;
+    if (!shots::ReadOptions(argc, argv, "ads-shots", out)) return 2;
+    auto window = shots::OpenWindow("ads-shots", out, 1080, 1920);  // screen points are canvas points
     if (!window) return 1;
     engine::EngineConfig config;
     config.inMemoryPrefs = true;

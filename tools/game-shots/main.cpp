@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../ShotTool.h"
 #include "app/Scenes.h"
 #include "app/scenes/Autoplay.h"
 #include "data/DataAccess.h"
@@ -82,22 +83,11 @@ struct Walk {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = ".";
-    uint32_t seed = 5;
-    std::string language;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--out") out = argv[i + 1];
-        else if (a == "--seed") seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
-        else if (a == "--language") language = argv[i + 1];
-        else {
-            std::fprintf(stderr, "usage: game-shots [--out DIR] [--seed S] [--language NAME]\n");
-            return 2;
-        }
-    }
-    std::filesystem::create_directories(out);
-    engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    auto window = engine::CreateToolWindow("game-shots");
+    std::string out, seedText = "5", language;
+    if (!shots::ReadOptions(argc, argv, "game-shots", out, {{"--seed", "S", &seedText}, {"--language", "NAME", &language}}))
+        return 2;
+    const auto seed = static_cast<uint32_t>(std::strtoul(seedText.c_str(), nullptr, 10));
+    auto window = shots::OpenWindow("game-shots", out);
     if (!window) return 1;
     engine::EngineConfig config;
     config.inMemoryPrefs = true;

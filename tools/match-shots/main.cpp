@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../ShotTool.h"
 #include "app/Scenes.h"
 #include "app/scenes/MatchEffectsArt.h"
 #include "data/DataAccess.h"
@@ -95,22 +96,11 @@ Square* BombTarget(GridPlayer& board) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = ".";
-    uint32_t seed = 5;
-    std::string behaviour;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--out") out = argv[i + 1];
-        else if (a == "--seed") seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
-        else if (a == "--behaviour") behaviour = argv[i + 1];
-        else {
-            std::fprintf(stderr, "usage: match-shots [--out DIR] [--seed S] [--behaviour NAME]\n");
-            return 2;
-        }
-    }
-    std::filesystem::create_directories(out);
-    engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    auto window = engine::CreateToolWindow("match-shots");
+    std::string out, seedText = "5", behaviour;
+    if (!shots::ReadOptions(argc, argv, "match-shots", out, {{"--seed", "S", &seedText}, {"--behaviour", "NAME", &behaviour}}))
+        return 2;
+    const auto seed = static_cast<uint32_t>(std::strtoul(seedText.c_str(), nullptr, 10));
+    auto window = shots::OpenWindow("match-shots", out);
     if (!window) return 1;
     engine::EngineConfig config;
     config.inMemoryPrefs = true;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "../ShotTool.h"
 #include "ads/AdsOverlay.h"
 #include "ads/AdsSetup.h"
 #include "app/Scenes.h"
@@ -53,20 +54,11 @@ struct Walk {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = ".";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--out") {
-            out = argv[i + 1];
-        } else {
-            std::fprintf(stderr, "usage: start-shots [--out DIR]\n");
-            return 2;
-        }
-    }
-    std::filesystem::create_directories(out);
+    std::string out;
+    if (!shots::ReadOptions(argc, argv, "start-shots", out)) return 2;
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "kelvast-start-shots";
     std::filesystem::remove_all(data);
-    engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    auto window = engine::CreateToolWindow("start-shots", 1080, 1920);  // screen points are canvas points
+    auto window = shots::OpenWindow("start-shots", out, 1080, 1920);  // screen points are canvas points
     if (!window) return 1;
     int failures = 0;
     {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../ShotTool.h"
 #include "ads/Ads.h"
 #include "app/Scenes.h"
 #include "data/CoinButtons.h"
@@ -41,18 +42,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = ".";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--out") {
-            out = argv[i + 1];
-        } else {
-            std::fprintf(stderr, "usage: store-shots [--out DIR]\n");
-            return 2;
-        }
-    }
-    std::filesystem::create_directories(out);
-    engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    auto window = engine::CreateToolWindow("store-shots");
+    std::string out;
+    if (!shots::ReadOptions(argc, argv, "store-shots", out)) return 2;
+    auto window = shots::OpenWindow("store-shots", out);
     if (!window) return 1;
     int code = 0;
     {
