@@ -35,13 +35,13 @@ struct AudioMixer::Stream {
 
 namespace {
 
-// Adds frames output frames of a held sound (floats, or 16-bit samples scaled by unit) to out, read from
-// clip frame start on by step per output frame, at gain.
-template <class Sample>
-void MixSamples(const Sample* s, float unit, int64_t n, bool stereo, double start, double step, bool loop, float gain,
-                float* out, int64_t frames) {
+// Calls at(k, i0, i1, frac) for each of frames output frames of a sound of n frames read from frame
+// start on by step per output frame: the output frame k lies between the sound's frames i0 and i1, frac
+// of the way. A looping sound wraps (and interpolates across the seam, so the loop point stays
+// seamless); one that does not loop stops at its end.
+template <class At>
+void ForEachFrame(int64_t n, double start, double step, bool loop, int64_t frames, At at) {
     const double length = static_cast<double>(n);
-    gain *= unit;
     for (int64_t k = 0; k < frames; ++k) {
         double p = start + step * static_cast<double>(k);
         if (p >= length) {
@@ -51,8 +51,35 @@ void MixSamples(const Sample* s, float unit, int64_t n, bool stereo, double star
         const int64_t i0 = static_cast<int64_t>(p);
         const float frac = static_cast<float>(p - static_cast<double>(i0));
         int64_t i1 = i0 + 1;
-        // Looping clips interpolate across the seam so the loop point stays seamless.
         if (i1 >= n) i1 = loop ? 0 : n - 1;
+        at(k, i0, i1, frac);
+    }
+}
+
+// Moves a position in a sound of n frames on by frames output frames of step each. Returns false when
+// a sound that does not loop ran out (rewound to 0).
+bool AdvancePosition(double& position, double step, int64_t frames, int64_t n, bool loop) {
+    const double length = static_cast<double>(n);
+    const double end = position + step * static_cast<double>(frames);
+    if (end >= length) {
+        if (!loop) {
+            position = 0;
+            return false;
+        }
+        position = std::fmod(end, length);
+    } else {
+        position = end;
+    }
+    return true;
+}
+
+// Adds frames output frames of a held sound (floats, or 16-bit samples scaled by unit) to out, read from
+// clip frame start on by step per output frame, at gain.
+template <class Sample>
+void MixSamples(const Sample* s, float unit, int64_t n, bool stereo, double start, double step, bool loop, float gain,
+                float* out, int64_t frames) {
+    gain *= unit;
+    ForEachFrame(n, start, step, loop, frames, [&](int64_t k, int64_t i0, int64_t i1, float frac) {
         float* o = out + 2 * k;
         if (stereo) {
             const float l0 = static_cast<float>(s[2 * i0]), l1 = static_cast<float>(s[2 * i1]);
@@ -65,7 +92,7 @@ void MixSamples(const Sample* s, float unit, int64_t n, bool stereo, double star
             o[0] += v;
             o[1] += v;
         }
-    }
+    });
 }
 
 // Moves one stream (a voice's clip or a one-shot) on by frames output frames, adding its sound to out
@@ -78,24 +105,12 @@ bool RenderStream(const AudioClip& clip, double& position, double step, bool loo
         position = 0;
         return false;
     }
-    const double length = static_cast<double>(n);
-    const double start = position;
     if (out != nullptr && gain > 0.f) {
         const AudioClip::Held held = clip.HeldSamples();
-        if (held.pcm16) MixSamples(held.pcm16, 1.f / 32768.f, n, clip.Channels() == 2, start, step, loop, gain, out, frames);
-        else if (held.floats) MixSamples(held.floats, 1.f, n, clip.Channels() == 2, start, step, loop, gain, out, frames);
+        if (held.pcm16) MixSamples(held.pcm16, 1.f / 32768.f, n, clip.Channels() == 2, position, step, loop, gain, out, frames);
+        else if (held.floats) MixSamples(held.floats, 1.f, n, clip.Channels() == 2, position, step, loop, gain, out, frames);
     }
-    const double end = start + step * static_cast<double>(frames);
-    if (end >= length) {
-        if (!loop) {
-            position = 0;
-            return false;
-        }
-        position = std::fmod(end, length);
-    } else {
-        position = end;
-    }
-    return true;
+    return AdvancePosition(position, step, frames, n, loop);
 }
 
 std::string VoiceLabel(int voice) { return std::to_string(voice); }
@@ -110,43 +125,22 @@ bool RenderRing(const Stream& st, double& position, double step, bool loop, floa
         position = 0;
         return false;
     }
-    const double length = static_cast<double>(n);
-    const double start = position;
     gain *= 1.f / 32768.f;  // the ring's 16-bit units, scaled as a clip decoded whole is
     if (out != nullptr) {
-        for (int64_t k = 0; k < frames; ++k) {
-            double p = start + step * static_cast<double>(k);
-            if (p >= length) {
-                if (!loop) break;
-                p = std::fmod(p, length);
-            }
-            const int64_t i0 = static_cast<int64_t>(p);
-            const float frac = static_cast<float>(p - static_cast<double>(i0));
-            int64_t i1 = i0 + 1;
-            if (i1 >= n) i1 = loop ? 0 : n - 1;
+        ForEachFrame(n, position, step, loop, frames, [&](int64_t k, int64_t i0, int64_t i1, float frac) {
             float l0, l1, r0, r1;
             if (!st.At(i0, 0, l0)) {
                 ++underruns;
-                continue;
+                return;
             }
             st.At(i0, 1, r0);
             if (!st.At(i1, 0, l1) || !st.At(i1, 1, r1)) l1 = l0, r1 = r0;
             float* o = out + 2 * k;
             o[0] += (l0 + (l1 - l0) * frac) * gain;
             o[1] += (r0 + (r1 - r0) * frac) * gain;
-        }
+        });
     }
-    const double end = start + step * static_cast<double>(frames);
-    if (end >= length) {
-        if (!loop) {
-            position = 0;
-            return false;
-        }
-        position = std::fmod(end, length);
-    } else {
-        position = end;
-    }
-    return true;
+    return AdvancePosition(position, step, frames, n, loop);
 }
 
 }  // namespace
