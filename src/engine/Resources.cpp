@@ -126,26 +126,32 @@ std::optional<std::string> ReadFile(const std::string& file, size_t maxBytes = M
     return data;
 }
 
+// Where the root element's tag starts: the first tag that is not a declaration, a comment or a
+// processing instruction; npos when there is none.
+size_t RootTag(std::string_view text) {
+    size_t pos = 0;
+    for (;;) {
+        pos = text.find('<', pos);
+        if (pos == std::string_view::npos) return pos;
+        std::string_view rest = text.substr(pos);
+        size_t skip = std::string_view::npos;
+        if (rest.starts_with("<?")) skip = text.find("?>", pos);
+        else if (rest.starts_with("<!--")) skip = text.find("-->", pos);
+        else if (rest.starts_with("<!")) skip = text.find('>', pos);
+        else return pos;
+        if (skip == std::string_view::npos) return skip;
+        pos = skip + 1;
+    }
+}
+
 // A file cut short keeps its opening tag and loses the end; the rasteriser would draw whatever came
 // before the cut without a word. Complete means: the root closes itself and nothing follows, or the
 // text ends with the root's closing tag.
 bool SvgComplete(std::string_view text) {
     auto trimmed = text;
     while (!trimmed.empty() && std::strchr(" \t\n\r", trimmed.back()) && trimmed.back() != '\0') trimmed.remove_suffix(1);
-    // The root: the first tag that is not a declaration, a comment or a processing instruction.
-    size_t pos = 0;
-    for (;;) {
-        pos = text.find('<', pos);
-        if (pos == std::string_view::npos) return false;
-        std::string_view rest = text.substr(pos);
-        size_t skip = std::string_view::npos;
-        if (rest.starts_with("<?")) skip = text.find("?>", pos);
-        else if (rest.starts_with("<!--")) skip = text.find("-->", pos);
-        else if (rest.starts_with("<!")) skip = text.find('>', pos);
-        else break;
-        if (skip == std::string_view::npos) return false;
-        pos = skip + 1;
-    }
+    const size_t pos = RootTag(text);
+    if (pos == std::string_view::npos) return false;
     char quote = 0;
     size_t end = pos;
     for (; end < text.size(); ++end) {
@@ -233,19 +239,8 @@ bool SvgViewBox(std::string_view text, double& w, double& h) {
 
 // Finds the root element and reads its size attributes. False when the text has no <svg> root.
 bool SvgSize(std::string_view text, Vec2& size) {
-    size_t pos = 0;
-    for (;;) {
-        pos = text.find('<', pos);
-        if (pos == std::string_view::npos) return false;
-        std::string_view rest = text.substr(pos);
-        size_t skip = std::string_view::npos;
-        if (rest.starts_with("<?")) skip = text.find("?>", pos);
-        else if (rest.starts_with("<!--")) skip = text.find("-->", pos);
-        else if (rest.starts_with("<!")) skip = text.find('>', pos);
-        else break;
-        if (skip == std::string_view::npos) return false;
-        pos = skip + 1;
-    }
+    const size_t pos = RootTag(text);
+    if (pos == std::string_view::npos) return false;
     size_t p = pos + 1;
     size_t nameEnd = p;
     while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && text[nameEnd] != '>' && text[nameEnd] != '/') ++nameEnd;
