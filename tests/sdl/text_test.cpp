@@ -1,6 +1,5 @@
 // Text with the real fonts: what the measurer reports, how lines break, and that the caches stay bounded.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <map>
 
@@ -200,10 +199,9 @@ TEST(TextBackend, AlignmentPlacesTheTextInItsBox) {
 // More sizes than faces may be open: the library keeps to its bound by setting a face to another size,
 // and a face set to a size measures exactly as one opened at that size.
 TEST_F(TextTest, ManySizesShareABoundedSetOfFacesThatMeasureAsFreshOnes) {
-    auto widthAt = [](TTF_Font* f) {
-        int w = 0, h = 0;
-        EXPECT_TRUE(f && TTF_SizeUTF8(f, "Harbour 42", &w, &h) == 0);
-        return std::pair(w, h);
+    auto widthAt = [](raster::ScaledFont* f) {
+        EXPECT_TRUE(f);
+        return f ? std::pair(f->Width("Harbour 42"), f->height()) : std::pair(0, 0);
     };
     std::map<std::pair<bool, int>, std::pair<int, int>> fresh;  // (bold, size) -> what a fresh face measured
     for (bool bold : {false, true})

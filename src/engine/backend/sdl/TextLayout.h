@@ -66,6 +66,8 @@ private:
     TextLayout Build(const std::vector<TextRun>& runs, const TextParams& params);
     std::shared_ptr<FontLibrary> fonts_;
     LruCache<std::string, TextLayout> cache_;
+    std::vector<raster::ScaledFont::Placed> placed_;  // scratch of Render
+    std::vector<uint8_t> runCoverage_;
 };
 
 // The measurer the engine's layout uses while the SDL backend runs.
