@@ -204,8 +204,9 @@ TEST_F(TextTest, ManySizesShareABoundedSetOfFacesThatMeasureAsFreshOnes) {
         return f ? std::pair(f->Width("Harbour 42"), f->height()) : std::pair(0, 0);
     };
     std::map<std::pair<bool, int>, std::pair<int, int>> fresh;  // (bold, size) -> what a fresh face measured
+    // Two more sizes than faces may be kept.
     for (bool bold : {false, true})
-        for (int size = 10; size < 40; size += 3) {
+        for (int size = 10; size < 10 + 3 * static_cast<int>(FontLibrary::kMaxFaces + 2); size += 3) {
             auto own = FontLibrary::Create(&error);
             ASSERT_TRUE(own) << error;
             fresh[{bold, size}] = widthAt(own->Get("", bold, size));

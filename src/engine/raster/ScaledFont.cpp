@@ -80,6 +80,17 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
     }
 }
 
+LineMetrics LineMetrics::Of(const TrueTypeFont& font, int pixelSize) {
+    const int64_t scale = DivFix(int64_t{std::clamp(pixelSize, 1, 2048)} * 64, font.unitsPerEm());
+    const int64_t ascender = font.ascender(), descender = font.descender();
+    LineMetrics m;
+    m.ascent = Ceil26(MulFix(ascender, scale));
+    m.descent = Ceil26(MulFix(descender, scale));
+    m.height = Ceil26(MulFix(ascender - descender, scale));
+    m.lineSkip = Ceil26(MulFix(ascender - descender + font.lineGap(), scale));
+    return m;
+}
+
 ScaledFont::ScaledFont(const TrueTypeFont& font, int pixelSize, bool emboldened, bool kerning)
     : font_(font), kerning_(kerning) {
     embolden_ = emboldened ? 1 : 0;  // set to its real strength with the size
@@ -90,10 +101,7 @@ void ScaledFont::SetPixelSize(int pixelSize) {
     pixelSize_ = std::clamp(pixelSize, 1, 2048);
     scale_ = DivFix(int64_t{pixelSize_} * 64, font_.unitsPerEm());
     if (embolden_ > 0) embolden_ = std::max(1, pixelSize_ / 10);
-    ascent_ = Ceil26(MulFix(font_.ascender(), scale_));
-    descent_ = Ceil26(MulFix(font_.descender(), scale_));
-    height_ = Ceil26(MulFix(int64_t{font_.ascender()} - font_.descender(), scale_));
-    lineSkip_ = Ceil26(MulFix(int64_t{font_.ascender()} - font_.descender() + font_.lineGap(), scale_));
+    metrics_ = LineMetrics::Of(font_, pixelSize_);
     cache_.clear();
     cacheBytes_ = 0;
 }
@@ -161,7 +169,7 @@ int ScaledFont::Layout(std::string_view utf8, std::vector<Placed>* placed) {
             const int x = static_cast<int>(pen >> 6) + pic.left;
             minX = std::min(minX, x);
             maxX = std::max(maxX, x + pic.width);
-            if (placed) placed->push_back({&pic, x, ascent_ - pic.top});
+            if (placed) placed->push_back({&pic, x, metrics_.ascent - pic.top});
         }
         pen += pic.advance26;
     }

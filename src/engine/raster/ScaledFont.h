@@ -32,9 +32,18 @@ struct GlyphPicture {
     std::vector<uint8_t> coverage;  // width x height, 0..255
 };
 
+// A font's line metrics at a pixel size, in whole pixels.
+struct LineMetrics {
+    int ascent = 0;   // above the baseline
+    int descent = 0;  // negative: below the baseline
+    int height = 0;
+    int lineSkip = 0;
+    static LineMetrics Of(const TrueTypeFont& font, int pixelSize);
+};
+
 class ScaledFont {
 public:
-    static constexpr size_t kMaxCacheBytes = 512u << 10;
+    static constexpr size_t kMaxCacheBytes = 256u << 10;
 
     // The font must outlive this.
     ScaledFont(const TrueTypeFont& font, int pixelSize, bool emboldened = false, bool kerning = false);
@@ -43,10 +52,11 @@ public:
     int pixelSize() const { return pixelSize_; }
     bool emboldened() const { return embolden_ > 0; }
 
-    int ascent() const { return ascent_; }    // pixels above the baseline
-    int descent() const { return descent_; }  // negative: below the baseline
-    int height() const { return height_; }
-    int lineSkip() const { return lineSkip_; }
+    const LineMetrics& metrics() const { return metrics_; }
+    int ascent() const { return metrics_.ascent; }
+    int descent() const { return metrics_.descent; }
+    int height() const { return metrics_.height; }
+    int lineSkip() const { return metrics_.lineSkip; }
 
     // One glyph placed in a run's picture: its top-left pixel.
     struct Placed {
@@ -70,7 +80,7 @@ private:
     int64_t scale_ = 0;  // 16.16: font units to 1/64 px
     int embolden_ = 0;   // extra columns of a synthetic bold
     bool kerning_ = false;
-    int ascent_ = 0, descent_ = 0, height_ = 0, lineSkip_ = 0;
+    LineMetrics metrics_;
     std::unordered_map<uint16_t, GlyphPicture> cache_;
     size_t cacheBytes_ = 0;
 };

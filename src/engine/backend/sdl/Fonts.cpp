@@ -70,6 +70,15 @@ raster::ScaledFont* FontLibrary::Get(const std::string& family, bool bold, int p
     return made;
 }
 
+bool FontLibrary::Metrics(const std::string& family, int pixelSize, raster::LineMetrics* out) {
+    const std::string& name = Resolve(family);
+    const FileView* bytes = FileBytes(RegularFile(name));
+    if (!bytes && !name.empty()) bytes = FileBytes(RegularFile(""));
+    if (!bytes) return false;
+    *out = raster::LineMetrics::Of(*bytes->font, pixelSize);
+    return true;
+}
+
 const std::string& FontLibrary::Resolve(const std::string& family) {
     static const std::string kDefault;
     if (family.empty()) return kDefault;

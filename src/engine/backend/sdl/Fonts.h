@@ -35,7 +35,13 @@ public:
     // can read, falls back on the default (logged once). The pointer stays valid until the next call.
     raster::ScaledFont* Get(const std::string& family, bool bold, int pixelSize);
 
-    static constexpr size_t kMaxFaces = 8;
+    // The line metrics of a family's regular face at a pixel size (without making a face for it);
+    // false when not even the default font can be read.
+    bool Metrics(const std::string& family, int pixelSize, raster::LineMetrics* out);
+
+    // A face costs its cache of glyph pictures (a few KiB for a label's worth of glyphs, at most
+    // ScaledFont::kMaxCacheBytes), so more sizes stay ready than a font engine's faces would allow.
+    static constexpr size_t kMaxFaces = 16;
     size_t openFonts() const { return faces_.size(); }
     // Faces made and faces set to another size since the library was made.
     size_t facesOpened() const { return opened_; }

@@ -30,30 +30,42 @@ float QuantiseWidth(const TextParams& p) {
     return std::round(p.maxWidth * 4.f) / 4.f;
 }
 
-// Straight-alpha "over" of a run's coverage (w x h, 0..255) in one colour onto the text surface (ARGB8888).
-void Composite(const uint8_t* coverage, int w, int h, SDL_Surface* dst, int x0, int y0, Color color) {
+// Straight-alpha "over" of one pixel onto another (both ARGB8888).
+uint32_t Over(uint32_t s, uint32_t d) {
+    const int sa = static_cast<int>(s >> 24), da = static_cast<int>(d >> 24);
+    const int keep = da * (255 - sa) / 255;  // how much of the destination shows through
+    const int oa = sa + keep;
+    if (oa == 0) return 0;
+    auto channel = [&](int shift) {
+        const int sc = static_cast<int>((s >> shift) & 0xFF), dc = static_cast<int>((d >> shift) & 0xFF);
+        return static_cast<uint32_t>((sc * sa + dc * keep + oa / 2) / oa) << shift;
+    };
+    return (static_cast<uint32_t>(oa) << 24) | channel(16) | channel(8) | channel(0);
+}
+
+// A run's glyph pictures in one colour onto the text surface (ARGB8888) with the run's top-left at
+// (x0, y0). Where two glyphs of the run touch, the darker coverage shows; over anything else drawn
+// (another line that comes close) the run goes "over" it.
+void DrawRun(const std::vector<raster::ScaledFont::Placed>& glyphs, SDL_Surface* dst, int x0, int y0, Color color) {
     const int a255 = static_cast<int>(std::lround(Clamp01(color.a) * 255.f));
     if (a255 == 0) return;
-    const uint32_t rgb[3] = {ToByte(color.r), ToByte(color.g), ToByte(color.b)};
-    for (int y = 0; y < h; ++y) {
-        int dy = y0 + y;
-        if (dy < 0 || dy >= dst->h) continue;
-        const uint8_t* srow = coverage + static_cast<size_t>(y) * static_cast<size_t>(w);
-        auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
-        for (int x = 0; x < w; ++x) {
-            int dx = x0 + x;
-            if (dx < 0 || dx >= dst->w) continue;
-            int sa = srow[x] * a255 / 255;
-            if (sa == 0) continue;
-            uint32_t d = drow[dx];
-            int da = static_cast<int>(d >> 24);
-            int keep = da * (255 - sa) / 255;  // how much of the destination shows through
-            int oa = sa + keep;
-            auto channel = [&](int shift, uint32_t sc) {
-                int dc = static_cast<int>((d >> shift) & 0xFF);
-                return static_cast<uint32_t>((static_cast<int>(sc) * sa + dc * keep + oa / 2) / oa) << shift;
-            };
-            drow[dx] = (static_cast<uint32_t>(oa) << 24) | channel(16, rgb[0]) | channel(8, rgb[1]) | channel(0, rgb[2]);
+    const uint32_t rgb = (uint32_t{ToByte(color.r)} << 16) | (uint32_t{ToByte(color.g)} << 8) | ToByte(color.b);
+    uint32_t pixel[256];  // coverage -> the run's pixel
+    pixel[0] = 0;
+    for (int c = 1; c < 256; ++c) pixel[c] = (static_cast<uint32_t>(c * a255 / 255) << 24) | rgb;
+    for (const raster::ScaledFont::Placed& g : glyphs) {
+        const int gx = x0 + g.x, gy = y0 + g.y, w = g.glyph->width;
+        const int xa = std::max(0, -gx), xb = std::min(w, dst->w - gx);
+        const int ya = std::max(0, -gy), yb = std::min(g.glyph->height, dst->h - gy);
+        for (int y = ya; y < yb; ++y) {
+            const uint8_t* src = g.glyph->coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + (gy + y) * dst->pitch) + gx;
+            for (int x = xa; x < xb; ++x) {
+                const uint32_t s = pixel[src[x]], d = row[x];
+                // Untouched (0) or this run's colour: the higher alpha is the larger word.
+                if (d == 0 || (d & 0xFFFFFFu) == rgb) row[x] = std::max(s, d);
+                else if (s != 0) row[x] = Over(s, d);
+            }
         }
     }
 }
@@ -223,8 +235,8 @@ TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParam
         }
     }
 
-    raster::ScaledFont* regular = fonts_->Get(p.font, false, pt);
-    if (!regular) {
+    raster::LineMetrics regular;
+    if (!fonts_->Metrics(p.font, pt, &regular)) {
         out.lines.clear();
         return out;
     }
@@ -234,8 +246,8 @@ TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParam
         for (auto& s : line) w += width(s.text, s.run);
         widest = std::max(widest, w);
     }
-    float step = static_cast<float>(regular->lineSkip()) * p.lineSpacing * k;
-    float height = static_cast<float>(regular->height()) * k;
+    float step = static_cast<float>(regular.lineSkip) * p.lineSpacing * k;
+    float height = static_cast<float>(regular.height) * k;
     out.size = {widest, step * static_cast<float>(out.lines.size() - 1) + height};
     return out;
 }
@@ -243,10 +255,10 @@ TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParam
 SDL_Surface* TextLayouter::Render(const TextLayout& layout, const std::vector<TextRun>& runs, const TextParams& p,
                                   int pixelSize, HAlign align, bool grey) {
     pixelSize = std::clamp(pixelSize, 1, 2048);
-    raster::ScaledFont* regular = fonts_->Get(p.font, false, pixelSize);
-    if (!regular || layout.lines.empty()) return nullptr;
-    const float step = static_cast<float>(regular->lineSkip()) * p.lineSpacing;
-    const int fontHeight = regular->height();
+    raster::LineMetrics regular;
+    if (layout.lines.empty() || !fonts_->Metrics(p.font, pixelSize, &regular)) return nullptr;
+    const float step = static_cast<float>(regular.lineSkip) * p.lineSpacing;
+    const int fontHeight = regular.height;
 
     std::vector<std::vector<int>> widths(layout.lines.size());
     std::vector<int> lineWidths(layout.lines.size(), 0);
@@ -264,7 +276,7 @@ SDL_Surface* TextLayouter::Render(const TextLayout& layout, const std::vector<Te
     int height = static_cast<int>(std::lround(step * static_cast<float>(layout.lines.size() - 1))) + fontHeight;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widest, std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
-    SDL_FillRect(surface, nullptr, 0);
+    // SDL hands out a new surface cleared (transparent): no second clearing pass.
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         int x = align == HAlign::Left ? 0 : align == HAlign::Right ? widest - lineWidths[i] : (widest - lineWidths[i]) / 2;
         int y = static_cast<int>(std::lround(step * static_cast<float>(i)));
@@ -275,21 +287,8 @@ SDL_Surface* TextLayouter::Render(const TextLayout& layout, const std::vector<Te
             raster::ScaledFont* f = fonts_->Get(p.font, run.bold, pixelSize);
             const int w = widths[i][j], h = f ? f->height() : 0;
             if (f && w > 0 && h > 0) {
-                // The run's glyphs first meet in its own coverage (where two touch, the darker one
-                // shows), then the run goes over what is drawn, in its colour.
                 f->Layout(seg.text, &placed_);
-                runCoverage_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-                for (const raster::ScaledFont::Placed& g : placed_) {
-                    for (int gy = 0; gy < g.glyph->height; ++gy) {
-                        const int ry = g.y + gy;
-                        if (ry < 0 || ry >= h) continue;
-                        const uint8_t* src = g.glyph->coverage.data() + static_cast<size_t>(gy) * static_cast<size_t>(g.glyph->width);
-                        uint8_t* dst = runCoverage_.data() + static_cast<size_t>(ry) * static_cast<size_t>(w);
-                        for (int gx = std::max(0, -g.x); gx < g.glyph->width && g.x + gx < w; ++gx)
-                            dst[g.x + gx] = std::max(dst[g.x + gx], src[gx]);
-                    }
-                }
-                Composite(runCoverage_.data(), w, h, surface, x, y, c);
+                DrawRun(placed_, surface, x, y, c);
             }
             x += widths[i][j];
         }

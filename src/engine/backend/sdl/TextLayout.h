@@ -67,7 +67,6 @@ private:
     std::shared_ptr<FontLibrary> fonts_;
     LruCache<std::string, TextLayout> cache_;
     std::vector<raster::ScaledFont::Placed> placed_;  // scratch of Render
-    std::vector<uint8_t> runCoverage_;
 };
 
 // The measurer the engine's layout uses while the SDL backend runs.
