@@ -30,9 +30,10 @@ void Embolden(GlyphPicture& pic, int extra) {
     for (int y = 0; y < pic.height; ++y) {
         const uint8_t* src = pic.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(pic.width);
         uint8_t* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        int sum = 0;  // of src[x - extra .. x], a window sliding right
         for (int x = 0; x < w; ++x) {
-            int sum = 0;
-            for (int k = std::max(0, x - pic.width + 1); k <= extra && k <= x; ++k) sum += src[x - k];
+            if (x < pic.width) sum += src[x];
+            if (x - extra - 1 >= 0) sum -= src[x - extra - 1];
             dst[x] = static_cast<uint8_t>(std::min(sum, 255));
         }
     }
