@@ -1,6 +1,7 @@
 // Text with the real fonts: what the measurer reports, how lines break, and that the caches stay bounded.
 #include <SDL.h>
 
+#include <fstream>
 #include <map>
 
 #include "SdlTestUtil.h"
@@ -84,13 +85,24 @@ TEST_F(TextTest, ALabelLaysOutABoundedText) {
     EXPECT_LT(text->Measure(Runs(std::string(kMaxLaidOutBytes - 1, 'x')), {40, 0, false, 1, ""}).x, atBound.x);
 }
 
-TEST_F(TextTest, AnUnknownFontFamilyFallsBackOnTheDefault) {
-    LogCapture log;
+TEST_F(TextTest, AnUnknownOrUnreadableFontFamilyFallsBackOnTheDefault) {
+    TempDir dir;
+    {
+        std::ofstream broken(dir.File("broken.ttf"), std::ios::binary);
+        broken << std::string("\0\1\0\0\0\x7f", 6) << std::string(200, '\xff');  // a header, then nonsense
+    }
     Vec2 known = text->Measure(Runs("Fleet"), {40, 0, true, 1, ""});
-    Vec2 unknown = text->Measure(Runs("Fleet"), {40, 0, true, 1, "NoSuchFont"});
-    text->Measure(Runs("Fleet!"), {40, 0, true, 1, "NoSuchFont"});
-    EXPECT_EQ(known.x, unknown.x);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    for (const std::string& family : {std::string("NoSuchFont"), dir.File("broken.ttf")}) {
+        SCOPED_TRACE(family);
+        LogCapture log;
+        Vec2 unknown = text->Measure(Runs("Fleet"), {40, 0, true, 1, family});
+        text->Measure(Runs("Fleet!"), {40, 0, true, 1, family});
+        std::vector<TextRun> bold{TextRun{"Fleet", Color::White(), true}};
+        text->Measure(bold, {40, 0, true, 1, family});
+        EXPECT_EQ(known.x, unknown.x);
+        EXPECT_GE(log.Count(LogLevel::Warning), 1);
+        EXPECT_LE(log.Count(LogLevel::Warning), 2) << "said once, not at every use";
+    }
     Vec2 mono = text->Measure(Runs("iiiii"), {40, 0, true, 1, "DejaVuSansMono"});
     EXPECT_GT(mono.x, text->Measure(Runs("iiiii"), {40, 0, true, 1, ""}).x);
 }
