@@ -7,8 +7,8 @@ namespace engine::raster {
 
 namespace {
 
-// 16.16 fixed-point product and quotient, rounded to nearest with the sign applied afterwards, as
-// font metrics are scaled everywhere (so that our pixels land where the fonts' designers expect).
+// 16.16 fixed-point product and quotient, rounded to nearest with the sign applied afterwards: the
+// rounding the game's text metrics always had, so that widths and line heights stay to the pixel.
 int64_t MulFix(int64_t a, int64_t b) {
     const bool negative = (a < 0) != (b < 0);
     const int64_t m = (std::llabs(a) * std::llabs(b) + 0x8000) >> 16;
