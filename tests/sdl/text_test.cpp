@@ -1,7 +1,7 @@
 // Text with the real fonts: what the measurer reports, how lines break, and that the caches stay bounded.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
+#include <fstream>
 #include <map>
 
 #include "SdlTestUtil.h"
@@ -85,13 +85,24 @@ TEST_F(TextTest, ALabelLaysOutABoundedText) {
     EXPECT_LT(text->Measure(Runs(std::string(kMaxLaidOutBytes - 1, 'x')), {40, 0, false, 1, ""}).x, atBound.x);
 }
 
-TEST_F(TextTest, AnUnknownFontFamilyFallsBackOnTheDefault) {
-    LogCapture log;
+TEST_F(TextTest, AnUnknownOrUnreadableFontFamilyFallsBackOnTheDefault) {
+    TempDir dir;
+    {
+        std::ofstream broken(dir.File("broken.ttf"), std::ios::binary);
+        broken << std::string("\0\1\0\0\0\x7f", 6) << std::string(200, '\xff');  // a header, then nonsense
+    }
     Vec2 known = text->Measure(Runs("Fleet"), {40, 0, true, 1, ""});
-    Vec2 unknown = text->Measure(Runs("Fleet"), {40, 0, true, 1, "NoSuchFont"});
-    text->Measure(Runs("Fleet!"), {40, 0, true, 1, "NoSuchFont"});
-    EXPECT_EQ(known.x, unknown.x);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    for (const std::string& family : {std::string("NoSuchFont"), dir.File("broken.ttf")}) {
+        SCOPED_TRACE(family);
+        LogCapture log;
+        Vec2 unknown = text->Measure(Runs("Fleet"), {40, 0, true, 1, family});
+        text->Measure(Runs("Fleet!"), {40, 0, true, 1, family});
+        std::vector<TextRun> bold{TextRun{"Fleet", Color::White(), true}};
+        text->Measure(bold, {40, 0, true, 1, family});
+        EXPECT_EQ(known.x, unknown.x);
+        EXPECT_GE(log.Count(LogLevel::Warning), 1);
+        EXPECT_LE(log.Count(LogLevel::Warning), 2) << "said once, not at every use";
+    }
     Vec2 mono = text->Measure(Runs("iiiii"), {40, 0, true, 1, "DejaVuSansMono"});
     EXPECT_GT(mono.x, text->Measure(Runs("iiiii"), {40, 0, true, 1, ""}).x);
 }
@@ -200,14 +211,14 @@ TEST(TextBackend, AlignmentPlacesTheTextInItsBox) {
 // More sizes than faces may be open: the library keeps to its bound by setting a face to another size,
 // and a face set to a size measures exactly as one opened at that size.
 TEST_F(TextTest, ManySizesShareABoundedSetOfFacesThatMeasureAsFreshOnes) {
-    auto widthAt = [](TTF_Font* f) {
-        int w = 0, h = 0;
-        EXPECT_TRUE(f && TTF_SizeUTF8(f, "Harbour 42", &w, &h) == 0);
-        return std::pair(w, h);
+    auto widthAt = [](raster::ScaledFont* f) {
+        EXPECT_TRUE(f);
+        return f ? std::pair(f->Width("Harbour 42"), f->height()) : std::pair(0, 0);
     };
     std::map<std::pair<bool, int>, std::pair<int, int>> fresh;  // (bold, size) -> what a fresh face measured
+    // Two more sizes than faces may be kept.
     for (bool bold : {false, true})
-        for (int size = 10; size < 40; size += 3) {
+        for (int size = 10; size < 10 + 3 * static_cast<int>(FontLibrary::kMaxFaces + 2); size += 3) {
             auto own = FontLibrary::Create(&error);
             ASSERT_TRUE(own) << error;
             fresh[{bold, size}] = widthAt(own->Get("", bold, size));

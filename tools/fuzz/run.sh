@@ -6,7 +6,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 secs=${1:-600}; shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(csv_fuzz remote_config_fuzz economy_fuzz avatars_fuzz ships_fuzz prefs_fuzz)
+[[ ${#targets[@]} -gt 0 ]] || targets=(csv_fuzz remote_config_fuzz economy_fuzz avatars_fuzz ships_fuzz prefs_fuzz font_fuzz)
 for t in "${targets[@]}"; do
   corpus=build-fuzz/$t-corpus; art=build-fuzz/$t-artifacts/
   mkdir -p "$corpus" "$art"

@@ -1,6 +1,5 @@
 #include "engine/backend/sdl/Fonts.h"
 
-#include <SDL_ttf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,25 +13,23 @@
 namespace engine::sdl {
 
 std::shared_ptr<FontLibrary> FontLibrary::Create(std::string* error) {
-    if (TTF_Init() != 0) {
-        if (error) *error = std::string("font engine: ") + TTF_GetError();
-        return nullptr;
-    }
     std::shared_ptr<FontLibrary> lib(new FontLibrary());
     if (!lib->Get("", false, 16)) {
-        if (error) *error = std::string("cannot open ") + kFontDir + kDefaultFamily + ".ttf: " + TTF_GetError();
-        return nullptr;  // the destructor balances TTF_Init
+        const std::string path = RegularFile("");
+        if (error) {
+            auto it = lib->failed_.find(path);
+            *error = "cannot open " + path + ": " + (it != lib->failed_.end() ? it->second : "unknown reason");
+        }
+        return nullptr;
     }
     return lib;
 }
 
 FontLibrary::~FontLibrary() {
-    for (Face& f : faces_) TTF_CloseFont(f.font);  // every font closes before the engine does
-    faces_.clear();
-    TTF_Quit();
+    faces_.clear();  // every face goes before the font it reads
 }
 
-TTF_Font* FontLibrary::Get(const std::string& family, bool bold, int pixelSize) {
+raster::ScaledFont* FontLibrary::Get(const std::string& family, bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 2048);
     const std::string& name = Resolve(family);
     ++uses_;
@@ -42,28 +39,44 @@ TTF_Font* FontLibrary::Get(const std::string& family, bool bold, int pixelSize) 
         if (f.bold == bold && f.family == &name) {  // Resolve hands out one string per family
             if (f.size == pixelSize) {
                 f.lastUse = uses_;
-                return f.font;
+                return f.font.get();
             }
             if (!sameStyle || f.lastUse < sameStyle->lastUse) sameStyle = &f;
         }
         if (!oldest || f.lastUse < oldest->lastUse) oldest = &f;
     }
-    if (faces_.size() >= kMaxFaces && sameStyle && TTF_SetFontSize(sameStyle->font, pixelSize) == 0) {
+    if (faces_.size() >= kMaxFaces && sameStyle) {
         ++resized_;
+        sameStyle->font->SetPixelSize(pixelSize);
         sameStyle->size = pixelSize;
         sameStyle->lastUse = uses_;
-        return sameStyle->font;
+        return sameStyle->font.get();
     }
-    TTF_Font* font = Open(name, bold, pixelSize);
-    if (!font) return nullptr;
+    std::unique_ptr<raster::ScaledFont> font = Open(name, bold, pixelSize);
+    if (!font) {
+        if (name.empty()) return nullptr;
+        // A file that is there but cannot be used: the default stands in from now on.
+        Log::Warning("[SdlBackend] font '" + name + "' cannot be used; using " + kDefaultFamily);
+        known_[name] = false;
+        return Get("", bold, pixelSize);
+    }
     ++opened_;
+    raster::ScaledFont* made = font.get();
     if (faces_.size() >= kMaxFaces && oldest) {
-        TTF_CloseFont(oldest->font);
-        *oldest = Face{&name, bold, pixelSize, font, uses_};
-        return font;
+        *oldest = Face{&name, bold, pixelSize, std::move(font), uses_};
+        return made;
     }
-    faces_.push_back(Face{&name, bold, pixelSize, font, uses_});
-    return font;
+    faces_.push_back(Face{&name, bold, pixelSize, std::move(font), uses_});
+    return made;
+}
+
+bool FontLibrary::Metrics(const std::string& family, int pixelSize, raster::LineMetrics* out) {
+    const std::string& name = Resolve(family);
+    const FileView* bytes = FileBytes(RegularFile(name));
+    if (!bytes && !name.empty()) bytes = FileBytes(RegularFile(""));
+    if (!bytes) return false;
+    *out = raster::LineMetrics::Of(*bytes->font, pixelSize);
+    return true;
 }
 
 const std::string& FontLibrary::Resolve(const std::string& family) {
@@ -90,11 +103,14 @@ FontLibrary::FileView::~FileView() {
 
 const FontLibrary::FileView* FontLibrary::FileBytes(const std::string& path) {
     if (auto it = files_.find(path); it != files_.end()) return it->second.get();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        TTF_SetError("cannot open %s", path.c_str());
+    if (failed_.count(path)) return nullptr;
+    auto fail = [&](const std::string& why) -> const FileView* {
+        Log::Warning("[SdlBackend] font file " + path + ": " + why);
+        failed_.emplace(path, why);
         return nullptr;
-    }
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail("cannot open it");
     auto view = std::make_unique<FileView>();
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (int64_t{1} << 30)) {
@@ -118,30 +134,27 @@ const FontLibrary::FileView* FontLibrary::FileBytes(const std::string& path) {
         }
     }
     ::close(fd);
-    if (view->size == 0) {
-        TTF_SetError("%s is empty or not a file", path.c_str());
-        return nullptr;
-    }
+    if (view->size == 0) return fail("empty or not a file");
+    std::string why;
+    view->font = raster::TrueTypeFont::Open(view->data, view->size, &why);
+    if (!view->font) return fail(why);
     return files_.emplace(path, std::move(view)).first->second.get();
 }
 
-TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int pixelSize) {
+std::unique_ptr<raster::ScaledFont> FontLibrary::Open(const std::string& family, bool bold, int pixelSize) {
     std::string regular = RegularFile(family);
     std::string boldFile;
     if (family.find('/') == std::string::npos)
         boldFile = std::string(kFontDir) + (family.empty() ? kDefaultFamily : family) + "-Bold.ttf";
-    // A family without a bold face gets the regular one emboldened by the font engine.
+    // A family without a bold face gets the regular one emboldened.
     std::error_code ec;
-    bool haveBoldFile = bold && !boldFile.empty() && std::filesystem::exists(boldFile, ec);
-    // At 72 dpi a point is a pixel, so the size asked for is the em size in pixels.
-    const FileView* bytes = FileBytes(haveBoldFile ? boldFile : regular);
+    const FileView* bytes = nullptr;
+    if (bold && !boldFile.empty() && std::filesystem::exists(boldFile, ec)) bytes = FileBytes(boldFile);
+    const bool synthetic = bold && !bytes;
+    if (!bytes) bytes = FileBytes(regular);
     if (!bytes) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data, static_cast<int>(bytes->size));
-    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
-    if (!font) return nullptr;
-    if (bold && !haveBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return font;
+    // At 72 dpi a point is a pixel, so the size asked for is the em size in pixels.
+    return std::make_unique<raster::ScaledFont>(*bytes->font, pixelSize, synthetic);
 }
 
 }  // namespace engine::sdl

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop backend: an SDL2 window (portrait, 540 x 960 by default, resizable, high-DPI aware) over
 // the logical 1080 x 1920 canvas, letterboxed with dark bars. Draws DrawLists with an accelerated
-// renderer with vsync, or the software renderer where there is none (SDL's dummy video driver); TTF
-// text measured and drawn with the real fonts; mouse and touch as the pointer; keys; window and app
+// renderer with vsync, or the software renderer where there is none (SDL's dummy video driver); text
+// measured and drawn with the real TrueType fonts (our own reader and scan converter); mouse and touch as the pointer; keys; window and app
 // events as the application's notifications; sound through an SDL audio device with a silent fallback.
 #include <memory>
 #include <span>

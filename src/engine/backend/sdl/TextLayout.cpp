@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/TextLayout.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,30 +30,42 @@ float QuantiseWidth(const TextParams& p) {
     return std::round(p.maxWidth * 4.f) / 4.f;
 }
 
-// Straight-alpha "over" of a rendered run onto the text surface; both ARGB8888.
-void Composite(const SDL_Surface* src, SDL_Surface* dst, int x0, int y0, float alpha) {
-    const int a255 = static_cast<int>(std::lround(Clamp01(alpha) * 255.f));
+// Straight-alpha "over" of one pixel onto another (both ARGB8888).
+uint32_t Over(uint32_t s, uint32_t d) {
+    const int sa = static_cast<int>(s >> 24), da = static_cast<int>(d >> 24);
+    const int keep = da * (255 - sa) / 255;  // how much of the destination shows through
+    const int oa = sa + keep;
+    if (oa == 0) return 0;
+    auto channel = [&](int shift) {
+        const int sc = static_cast<int>((s >> shift) & 0xFF), dc = static_cast<int>((d >> shift) & 0xFF);
+        return static_cast<uint32_t>((sc * sa + dc * keep + oa / 2) / oa) << shift;
+    };
+    return (static_cast<uint32_t>(oa) << 24) | channel(16) | channel(8) | channel(0);
+}
+
+// A run's glyph pictures in one colour onto the text surface (ARGB8888) with the run's top-left at
+// (x0, y0). Where two glyphs of the run touch, the darker coverage shows; over anything else drawn
+// (another line that comes close) the run goes "over" it.
+void DrawRun(const std::vector<raster::ScaledFont::Placed>& glyphs, SDL_Surface* dst, int x0, int y0, Color color) {
+    const int a255 = static_cast<int>(std::lround(Clamp01(color.a) * 255.f));
     if (a255 == 0) return;
-    for (int y = 0; y < src->h; ++y) {
-        int dy = y0 + y;
-        if (dy < 0 || dy >= dst->h) continue;
-        const auto* srow = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
-        auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
-        for (int x = 0; x < src->w; ++x) {
-            int dx = x0 + x;
-            if (dx < 0 || dx >= dst->w) continue;
-            uint32_t s = srow[x];
-            int sa = static_cast<int>(s >> 24) * a255 / 255;
-            if (sa == 0) continue;
-            uint32_t d = drow[dx];
-            int da = static_cast<int>(d >> 24);
-            int keep = da * (255 - sa) / 255;  // how much of the destination shows through
-            int oa = sa + keep;
-            auto channel = [&](int shift) {
-                int sc = static_cast<int>((s >> shift) & 0xFF), dc = static_cast<int>((d >> shift) & 0xFF);
-                return static_cast<uint32_t>((sc * sa + dc * keep + oa / 2) / oa) << shift;
-            };
-            drow[dx] = (static_cast<uint32_t>(oa) << 24) | channel(16) | channel(8) | channel(0);
+    const uint32_t rgb = (uint32_t{ToByte(color.r)} << 16) | (uint32_t{ToByte(color.g)} << 8) | ToByte(color.b);
+    uint32_t pixel[256];  // coverage -> the run's pixel
+    pixel[0] = 0;
+    for (int c = 1; c < 256; ++c) pixel[c] = (static_cast<uint32_t>(c * a255 / 255) << 24) | rgb;
+    for (const raster::ScaledFont::Placed& g : glyphs) {
+        const int gx = x0 + g.x, gy = y0 + g.y, w = g.glyph->width;
+        const int xa = std::max(0, -gx), xb = std::min(w, dst->w - gx);
+        const int ya = std::max(0, -gy), yb = std::min(g.glyph->height, dst->h - gy);
+        for (int y = ya; y < yb; ++y) {
+            const uint8_t* src = g.glyph->coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + (gy + y) * dst->pitch) + gx;
+            for (int x = xa; x < xb; ++x) {
+                const uint32_t s = pixel[src[x]], d = row[x];
+                // Untouched (0) or this run's colour: the higher alpha is the larger word.
+                if (d == 0 || (d & 0xFFFFFFu) == rgb) row[x] = std::max(s, d);
+                else if (s != 0) row[x] = Over(s, d);
+            }
         }
     }
 }
@@ -129,10 +140,9 @@ TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParam
     const float k = p.fontSize > 0 ? p.fontSize / static_cast<float>(pt) : 1.f;  // fractional sizes
     auto fontOf = [&](int run) { return fonts_->Get(p.font, runs[static_cast<size_t>(run)].bold, pt); };
     auto width = [&](const std::string& text, int run) -> float {
-        int w = 0, h = 0;
-        TTF_Font* f = fontOf(run);
-        if (text.empty() || !f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
-        return static_cast<float>(w) * k;
+        raster::ScaledFont* f = fontOf(run);
+        if (text.empty() || !f) return 0;
+        return static_cast<float>(f->Width(text)) * k;
     };
 
     // Words (which may span runs), spaces and line breaks.
@@ -225,8 +235,8 @@ TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParam
         }
     }
 
-    TTF_Font* regular = fonts_->Get(p.font, false, pt);
-    if (!regular) {
+    raster::LineMetrics regular;
+    if (!fonts_->Metrics(p.font, pt, &regular)) {
         out.lines.clear();
         return out;
     }
@@ -236,8 +246,8 @@ TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParam
         for (auto& s : line) w += width(s.text, s.run);
         widest = std::max(widest, w);
     }
-    float step = static_cast<float>(TTF_FontLineSkip(regular)) * p.lineSpacing * k;
-    float height = static_cast<float>(TTF_FontHeight(regular)) * k;
+    float step = static_cast<float>(regular.lineSkip) * p.lineSpacing * k;
+    float height = static_cast<float>(regular.height) * k;
     out.size = {widest, step * static_cast<float>(out.lines.size() - 1) + height};
     return out;
 }
@@ -245,19 +255,18 @@ TextLayout TextLayouter::Build(const std::vector<TextRun>& runs, const TextParam
 SDL_Surface* TextLayouter::Render(const TextLayout& layout, const std::vector<TextRun>& runs, const TextParams& p,
                                   int pixelSize, HAlign align, bool grey) {
     pixelSize = std::clamp(pixelSize, 1, 2048);
-    TTF_Font* regular = fonts_->Get(p.font, false, pixelSize);
-    if (!regular || layout.lines.empty()) return nullptr;
-    const float step = static_cast<float>(TTF_FontLineSkip(regular)) * p.lineSpacing;
-    const int fontHeight = TTF_FontHeight(regular);
+    raster::LineMetrics regular;
+    if (layout.lines.empty() || !fonts_->Metrics(p.font, pixelSize, &regular)) return nullptr;
+    const float step = static_cast<float>(regular.lineSkip) * p.lineSpacing;
+    const int fontHeight = regular.height;
 
     std::vector<std::vector<int>> widths(layout.lines.size());
     std::vector<int> lineWidths(layout.lines.size(), 0);
     int widest = 0;
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         for (auto& s : layout.lines[i]) {
-            int w = 0, h = 0;
-            TTF_Font* f = fonts_->Get(p.font, runs[static_cast<size_t>(s.run)].bold, pixelSize);
-            if (f) TTF_SizeUTF8(f, s.text.c_str(), &w, &h);
+            raster::ScaledFont* f = fonts_->Get(p.font, runs[static_cast<size_t>(s.run)].bold, pixelSize);
+            const int w = f && !s.text.empty() ? f->Width(s.text) : 0;
             widths[i].push_back(w);
             lineWidths[i] += w;
         }
@@ -267,7 +276,7 @@ SDL_Surface* TextLayouter::Render(const TextLayout& layout, const std::vector<Te
     int height = static_cast<int>(std::lround(step * static_cast<float>(layout.lines.size() - 1))) + fontHeight;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widest, std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
-    SDL_FillRect(surface, nullptr, 0);
+    // SDL hands out a new surface cleared (transparent): no second clearing pass.
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         int x = align == HAlign::Left ? 0 : align == HAlign::Right ? widest - lineWidths[i] : (widest - lineWidths[i]) / 2;
         int y = static_cast<int>(std::lround(step * static_cast<float>(i)));
@@ -275,15 +284,11 @@ SDL_Surface* TextLayouter::Render(const TextLayout& layout, const std::vector<Te
             const auto& seg = layout.lines[i][j];
             const TextRun& run = runs[static_cast<size_t>(seg.run)];
             Color c = grey ? Greyed(run.color) : run.color;
-            TTF_Font* f = fonts_->Get(p.font, run.bold, pixelSize);
-            SDL_Surface* glyphs = f ? TTF_RenderUTF8_Blended(f, seg.text.c_str(), SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255}) : nullptr;
-            if (glyphs) {
-                SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
-                                        ? glyphs
-                                        : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-                if (argb) Composite(argb, surface, x, y, c.a);
-                if (argb && argb != glyphs) SDL_FreeSurface(argb);
-                SDL_FreeSurface(glyphs);
+            raster::ScaledFont* f = fonts_->Get(p.font, run.bold, pixelSize);
+            const int w = widths[i][j], h = f ? f->height() : 0;
+            if (f && w > 0 && h > 0) {
+                f->Layout(seg.text, &placed_);
+                DrawRun(placed_, surface, x, y, c);
             }
             x += widths[i][j];
         }

@@ -66,6 +66,7 @@ private:
     TextLayout Build(const std::vector<TextRun>& runs, const TextParams& params);
     std::shared_ptr<FontLibrary> fonts_;
     LruCache<std::string, TextLayout> cache_;
+    std::vector<raster::ScaledFont::Placed> placed_;  // scratch of Render
 };
 
 // The measurer the engine's layout uses while the SDL backend runs.
