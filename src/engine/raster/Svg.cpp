@@ -1690,7 +1690,7 @@ size_t SvgPicture::shapes() const { return doc_->shapes; }
 
 int SvgPicture::HeightFor(int width) const {
     if (width < 1 || width > kMaxSide) return 0;
-    const double h = std::floor(double(width) * doc_->height / doc_->width + 0.5);
+    const double h = std::ceil(double(width) * doc_->height / doc_->width - 1e-3);
     return h >= 1 && h <= kMaxSide ? static_cast<int>(h) : 0;
 }
 
@@ -1702,7 +1702,9 @@ bool SvgPicture::Render(uint32_t* pixels, int width, int height, int pitchBytes,
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return fail("a picture size outside 1.." + std::to_string(kMaxSide));
     if (!pixels || pitchBytes < width * 4 || pitchBytes % 4) return fail("no room for the pixels");
     const Canvas canvas{pixels, width, height, pitchBytes / 4};
-    const Affine base = Affine::Scale(float(width) / doc_->width, float(height) / doc_->height) * doc_->viewBox;
+    // One scale for both axes, set by the width; a height rounded up leaves its last row partly empty.
+    const float scale = float(width) / doc_->width;
+    const Affine base = Affine::Scale(scale, scale) * doc_->viewBox;
     // Layers together may take up to four pictures' worth of pixels; beyond that, parts fade one by one.
     Renderer renderer(*doc_, size_t(width) * size_t(height) * 4);
     renderer.Draw(0, base, canvas, 1.f, 0);
