@@ -754,7 +754,6 @@ bool Parser::Root(std::vector<Attribute>& attrs) {
     if (!(w > 0) && hasBox) w = box[2];
     if (!(h > 0) && hasBox) h = box[3];
     if (!(w > 0) || !(h > 0)) return Fail("no size: neither width and height nor a viewBox");
-    if (w > 1e6f || h > 1e6f) return Fail("size out of range");
     doc_->width = w;
     doc_->height = h;
     if (hasBox) {
@@ -1690,8 +1689,9 @@ size_t SvgPicture::shapes() const { return doc_->shapes; }
 
 int SvgPicture::HeightFor(int width) const {
     if (width < 1 || width > kMaxSide) return 0;
-    const double h = std::ceil(double(width) * doc_->height / doc_->width - 1e-3);
-    return h >= 1 && h <= kMaxSide ? static_cast<int>(h) : 0;
+    // Rounded up, as SDL_image sized pictures: a picture thinner than a pixel still takes one row.
+    const double h = std::max(1.0, std::ceil(double(width) * doc_->height / doc_->width - 1e-3));
+    return h <= kMaxSide ? static_cast<int>(h) : 0;
 }
 
 bool SvgPicture::Render(uint32_t* pixels, int width, int height, int pitchBytes, std::string* error) const {
