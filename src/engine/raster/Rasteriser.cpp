@@ -66,7 +66,8 @@ namespace {
 // than the tolerance from the curve.
 int Pieces(float dd, float factor) {
     const float n = std::ceil(std::sqrt(dd * factor / Path::kTolerance));
-    return std::clamp(static_cast<int>(n), 1, 256);
+    // Clamped as a float: a curve out at infinity (or not a number) must not reach the conversion.
+    return n >= 1 && n <= 256 ? static_cast<int>(n) : (n > 256 ? 256 : 1);
 }
 
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -114,17 +115,27 @@ public:
 
     float* data() { return acc_.data(); }
 
-    // The edge runs from (xa, ya) to (xb, yb) inside the row (ya < yb, both within it).
+    // The edge runs from (xa, ya) to (xb, yb) inside the row (ya < yb, both within it). What lies left
+    // of the grid is summed into its first column and what lies right of it is dropped, so that the
+    // work is bounded by the grid's width however far the edge reaches.
     void Segment(float xa, float ya, float xb, float yb, float dir) {
         const float lo = std::min(xa, xb), hi = std::max(xa, xb);
+        const float d = (yb - ya) * dir;
+        if (hi <= 0.f) {
+            acc_[0] += d;
+            return;
+        }
+        if (lo >= float(width_)) return;
         const float fl = std::floor(lo);
         if (hi - fl <= 1.f) {
-            Column(static_cast<int>(fl), (xa + xb) * 0.5f, (yb - ya) * dir);
+            Column(static_cast<int>(fl), (xa + xb) * 0.5f, d);
             return;
         }
         // Cut at every column boundary; the height of each piece is proportional to its width.
-        const float perX = (yb - ya) / (hi - lo) * dir;
-        const int first = static_cast<int>(fl), last = static_cast<int>(std::floor(hi));
+        const float perX = d / (hi - lo);
+        if (lo < 0.f) acc_[0] += (std::min(hi, 0.f) - lo) * perX;
+        const int first = lo < 0.f ? 0 : static_cast<int>(fl);
+        const int last = hi >= float(width_) ? width_ - 1 : static_cast<int>(std::floor(hi));
         for (int c = first; c <= last; ++c) {
             const float x0 = std::max(lo, float(c)), x1 = std::min(hi, float(c + 1));
             if (x1 > x0) Column(c, (x0 + x1) * 0.5f, (x1 - x0) * perX);
@@ -160,6 +171,10 @@ float Apply(FillRule rule, float winding) {
 void Rasterise(const Path& path, int width, int height, FillRule rule, RowSink& sink) {
     if (width <= 0 || height <= 0) return;
     std::vector<Edge> edges = path.FillEdges();
+    // An edge with a coordinate that is not a finite number has no place on the grid.
+    std::erase_if(edges, [](const Edge& e) {
+        return !std::isfinite(e.x0) || !std::isfinite(e.y0) || !std::isfinite(e.x1) || !std::isfinite(e.y1);
+    });
     if (edges.empty()) return;
     float minX = edges[0].x0, maxX = minX, minY = edges[0].y0, maxY = edges[0].y1;
     for (const Edge& e : edges) {
@@ -168,10 +183,12 @@ void Rasterise(const Path& path, int width, int height, FillRule rule, RowSink& 
         minY = std::min(minY, e.y0);
         maxY = std::max(maxY, e.y1);
     }
-    const int rowBegin = std::max(0, static_cast<int>(std::floor(minY)));
-    const int rowEnd = std::min(height, static_cast<int>(std::ceil(maxY)));
-    const int colBegin = std::clamp(static_cast<int>(std::floor(minX)), 0, width);
-    const int colEnd = std::clamp(static_cast<int>(std::floor(maxX)) + 1, 0, width);
+    // Clamped as floats before the conversion, for coordinates far outside the grid.
+    auto within = [](float v, int limit) { return static_cast<int>(std::clamp(v, 0.f, float(limit))); };
+    const int rowBegin = within(std::floor(minY), height);
+    const int rowEnd = within(std::ceil(maxY), height);
+    const int colBegin = within(std::floor(minX), width);
+    const int colEnd = within(std::floor(maxX) + 1, width);
     // A closed path wholly left or right of the grid covers nothing there: its windings cancel.
     if (rowBegin >= rowEnd || colBegin >= colEnd) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });

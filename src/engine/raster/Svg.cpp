@@ -1464,9 +1464,10 @@ public:
         }
     }
 
-    // The left side at a corner `q` from direction `in` to `out` (units), the side's last point at
-    // q + half * Left(in) already placed; ends at q + half * Left(out).
-    void Corner(Point q, Point in, Point out) {
+    // The left side at a corner `q` from direction `in` to `out` (units; the segments `lenIn` and
+    // `lenOut` long), the side's last point at q + half * Left(in) already placed; ends at
+    // q + half * Left(out).
+    void Corner(Point q, Point in, Point out, float lenIn, float lenOut) {
         const float cr = Cross(in, out), dt = Dot(in, out);
         const Point b = Add(q, Mul(Left(out), s_.half));
         if (std::fabs(cr) < 1e-6f && dt > 0) {
@@ -1476,9 +1477,16 @@ public:
             if (s_.join == Join::Round) Arc(q, Add(q, Mul(Left(in), s_.half)), -kPi);
             else To(b);
         } else if (cr > 0) {
-            // Inner side: through the corner itself, so that the two segments' outlines overlap.
-            To(q);
-            To(b);
+            // Inner side. Where the two offset edges meet within both segments, the outline turns
+            // there, exactly; else it runs through the corner itself and the segments' outlines
+            // overlap (filled nonzero, they still cover their union).
+            const float reach = s_.half * cr / (1.f + dt);  // from q along either segment to the meeting point
+            if (dt > -0.999f && reach <= std::min(lenIn, lenOut)) {
+                To(Add(q, Mul(Add(Left(in), Left(out)), s_.half / (1.f + dt))));
+            } else {
+                To(q);
+                To(b);
+            }
         } else if (s_.join == Join::Round) {
             Arc(q, Add(q, Mul(Left(in), s_.half)), std::atan2(cr, dt));
         } else if (s_.join == Join::Miter && 2.f / std::sqrt(std::max(2.f + 2.f * dt, 1e-12f)) <= s_.miterLimit) {
@@ -1538,25 +1546,32 @@ void StrokeLine(const std::vector<Point>& q, bool closed, const StrokeStyle& s, 
         return;
     }
     std::vector<Point> d;
+    std::vector<float> len;
     d.reserve(n);
-    for (size_t i = 0; i + 1 < n; ++i) d.push_back(Unit(q[i], q[i + 1]));
+    len.reserve(n);
+    auto segment = [&](Point a, Point b) {
+        d.push_back(Unit(a, b));
+        len.push_back(std::hypot(b.x - a.x, b.y - a.y));
+    };
+    for (size_t i = 0; i + 1 < n; ++i) segment(q[i], q[i + 1]);
     if (closed) {
-        d.push_back(Unit(q[n - 1], q[0]));
+        segment(q[n - 1], q[0]);
         // Each side is a ring of its own: the left one forwards, the right one backwards.
         o.Start(Add(q[0], Mul(Left(d[n - 1]), s.half)));
         for (size_t i = 0; i < n; ++i) {
-            if (i) o.To(Add(q[i], Mul(Left(d[i - 1]), s.half)));
-            o.Corner(q[i], d[i ? i - 1 : n - 1], d[i]);
+            const size_t before = i ? i - 1 : n - 1;
+            if (i) o.To(Add(q[i], Mul(Left(d[before]), s.half)));
+            o.Corner(q[i], d[before], d[i], len[before], len[i]);
         }
         o.End();
         const Point back0 = Mul(d[0], -1);
         o.Start(Add(q[0], Mul(Left(back0), s.half)));
         for (size_t k = 0; k < n; ++k) {
             // Vertex q[i] walked backwards: in along -d[i], out along -d[i-1].
-            const size_t i = (n - k) % n;
-            const Point in = Mul(d[i], -1), out = Mul(d[i ? i - 1 : n - 1], -1);
+            const size_t i = (n - k) % n, before = i ? i - 1 : n - 1;
+            const Point in = Mul(d[i], -1), out = Mul(d[before], -1);
             if (k) o.To(Add(q[i], Mul(Left(in), s.half)));
-            o.Corner(q[i], in, out);
+            o.Corner(q[i], in, out, len[i], len[before]);
         }
         o.End();
         return;
@@ -1564,13 +1579,13 @@ void StrokeLine(const std::vector<Point>& q, bool closed, const StrokeStyle& s, 
     o.Start(Add(q[0], Mul(Left(d[0]), s.half)));
     for (size_t i = 0; i + 1 < n; ++i) {
         o.To(Add(q[i + 1], Mul(Left(d[i]), s.half)));
-        if (i + 2 < n) o.Corner(q[i + 1], d[i], d[i + 1]);
+        if (i + 2 < n) o.Corner(q[i + 1], d[i], d[i + 1], len[i], len[i + 1]);
     }
     o.CapAt(q[n - 1], d[n - 2]);
     for (size_t i = n - 1; i-- > 0;) {
         const Point back = Mul(d[i], -1);
         o.To(Add(q[i], Mul(Left(back), s.half)));
-        if (i > 0) o.Corner(q[i], back, Mul(d[i - 1], -1));
+        if (i > 0) o.Corner(q[i], back, Mul(d[i - 1], -1), len[i], len[i - 1]);
     }
     o.CapAt(q[0], Mul(d[0], -1));
     o.End();
