@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 
 namespace engine::raster {
@@ -114,6 +115,13 @@ public:
     explicit Accumulator(int width) : width_(width), acc_(static_cast<size_t>(width) + 2, 0.f) {}
 
     float* data() { return acc_.data(); }
+    // The columns written since the last Reset (first > last when none).
+    int first() const { return first_; }
+    int last() const { return last_; }
+    void Reset() {
+        first_ = std::numeric_limits<int>::max();
+        last_ = -1;
+    }
 
     // The edge runs from (xa, ya) to (xb, yb) inside the row (ya < yb, both within it). What lies left
     // of the grid is summed into its first column and what lies right of it is dropped, so that the
@@ -122,6 +130,7 @@ public:
         const float lo = std::min(xa, xb), hi = std::max(xa, xb);
         const float d = (yb - ya) * dir;
         if (hi <= 0.f) {
+            Touch(0, 0);
             acc_[0] += d;
             return;
         }
@@ -133,7 +142,10 @@ public:
         }
         // Cut at every column boundary; the height of each piece is proportional to its width.
         const float perX = d / (hi - lo);
-        if (lo < 0.f) acc_[0] += (std::min(hi, 0.f) - lo) * perX;
+        if (lo < 0.f) {
+            Touch(0, 0);
+            acc_[0] += (std::min(hi, 0.f) - lo) * perX;
+        }
         const int first = lo < 0.f ? 0 : static_cast<int>(fl);
         const int last = hi >= float(width_) ? width_ - 1 : static_cast<int>(std::floor(hi));
         for (int c = first; c <= last; ++c) {
@@ -147,16 +159,24 @@ private:
     // the column right of the piece is covered, and every column after it wholly.
     void Column(int c, float mid, float d) {
         if (c < 0) {
+            Touch(0, 0);
             acc_[0] += d;
         } else if (c < width_) {
+            Touch(c, c + 1);
             const float f = mid - float(c);
             acc_[c] += d * (1.f - f);
             acc_[c + 1] += d * f;
         }
     }
 
+    void Touch(int a, int b) {
+        first_ = std::min(first_, a);
+        last_ = std::max(last_, b);
+    }
+
     int width_;
     std::vector<float> acc_;
+    int first_ = std::numeric_limits<int>::max(), last_ = -1;
 };
 
 float Apply(FillRule rule, float winding) {
@@ -209,19 +229,27 @@ void Rasterise(const Path& path, int width, int height, FillRule rule, RowSink& 
             const float slope = (e->x1 - e->x0) / (e->y1 - e->y0);
             acc.Segment(e->x0 + (ya - e->y0) * slope, ya, e->x0 + (yb - e->y0) * slope, yb, e->dir);
         }
-        // Whatever lies left of the first column the path reaches is summed into it.
+        // Only the columns the row's edges reach, and those right of them while the winding there is
+        // not zero (a shape cut off by the right side of the grid), can be covered.
+        const int touchedFirst = acc.first(), touchedLast = acc.last();
+        acc.Reset();
+        if (touchedFirst > touchedLast) continue;
+        const int begin = std::clamp(touchedFirst, colBegin, colEnd);
         float winding = 0;
-        for (int c = 0; c < colBegin; ++c) {
+        for (int c = std::min(touchedFirst, begin); c < begin; ++c) {
             winding += delta[c];
             delta[c] = 0;
         }
-        for (int c = colBegin; c < colEnd; ++c) {
+        int end = begin;
+        for (int c = begin; c < colEnd; ++c) {
+            if (c > touchedLast && std::fabs(winding) < 1e-4f) break;
             winding += delta[c];
             delta[c] = 0;
             coverage[static_cast<size_t>(c)] = Apply(rule, winding);
+            end = c + 1;
         }
-        for (int c = colEnd; c <= width; ++c) delta[c] = 0;
-        sink.Row(row, colBegin, colEnd, coverage.data() + colBegin);
+        for (int c = end; c <= touchedLast; ++c) delta[c] = 0;
+        if (end > begin) sink.Row(row, begin, end, coverage.data() + begin);
     }
 }
 

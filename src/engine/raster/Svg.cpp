@@ -1275,6 +1275,9 @@ public:
         g_ = c.g * 255.f * alpha_;
         b_ = c.b * 255.f * alpha_;
         a_ = 255.f * alpha_;
+        opaque_ = alpha_ >= 1.f;
+        auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 255.f) + 0.5f); };
+        packed_ = 0xFF000000u | byte(r_) << 16 | byte(g_) << 8 | byte(b_);
     }
     // t = ta x + tb y + tc at a pixel's centre, looked up in 256 steps.
     void Ramp(const std::vector<Stop>& stops, float ta, float tb, float tc) {
@@ -1313,6 +1316,8 @@ public:
                 const int i = std::isfinite(t) ? static_cast<int>(std::clamp(t, 0.f, 1.f) * 255.f + 0.5f) : 0;
                 const float* c = table_[i];
                 Over(row[x], c[0] * k, c[1] * k, c[2] * k, c[3] * k);
+            } else if (k >= 1.f && opaque_) {
+                row[x] = packed_;
             } else {
                 Over(row[x], r_ * k, g_ * k, b_ * k, a_ * k);
             }
@@ -1323,6 +1328,8 @@ private:
     const Canvas& canvas_;
     float alpha_;
     float r_ = 0, g_ = 0, b_ = 0, a_ = 0;
+    bool opaque_ = false;   // a solid colour at full alpha: covered pixels are simply replaced
+    uint32_t packed_ = 0;
     bool ramp_ = false;
     float ta_ = 0, tb_ = 0, tc_ = 0;
     float table_[256][4] = {};
