@@ -287,6 +287,26 @@ TEST_F(RenderTest, APictureThatIsNotAnSvgIsRefusedWithOneError) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "only SVG pictures are drawn"));
 }
 
+TEST_F(RenderTest, WhatAPictureHoldsBeyondTheRendererIsNamedOnceAndTheRestDrawn) {
+    LogCapture log;
+    auto sprite = SvgSprite(dir.Write("texted.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                                                    "<rect width='100' height='100' fill='#ff00ff'/><text x='5' y='50'>Hi</text></svg>"));
+    DrawList list;
+    DrawItem pic = Quad(100, 1000, 400, 400, kWhite);
+    pic.sprite = sprite;
+    list.items.push_back(pic);
+    DrawItem small = Quad(600, 1000, 50, 50, kWhite);  // another raster size of the same file
+    small.sprite = sprite;
+    list.items.push_back(small);
+    auto shot = Shoot(list);
+    ASSERT_TRUE(shot->ok());
+    EXPECT_EQ(shot->AtLogical(300, 1200), RGB(255, 0, 255));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Pictures]"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "element <text> (1)"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(RenderTest, AMissingPictureDrawsNothingAndIsLoggedOnce) {
     LogCapture log;
     DrawList list;
