@@ -1445,19 +1445,20 @@ float Dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 
 class Outline {
 public:
-    Outline(Path& path, const StrokeStyle& style) : path_(path), s_(style) {
+    // Stops adding points (and says so by over()) once `limit` points are placed.
+    Outline(Path& path, const StrokeStyle& style, size_t limit) : path_(path), s_(style), limit_(limit) {
         const float r = std::max(s_.half, 0.01f);
         const float c = std::clamp(1.f - Path::kTolerance / r, -1.f, 1.f);
         arcStep_ = std::max(2.f * std::acos(c), 0.05f);
     }
 
     void Start(Point p) {
+        if (++points_ > limit_) return;
         path_.MoveTo(p);
-        ++points_;
     }
     void To(Point p) {
+        if (++points_ > limit_) return;
         path_.LineTo(p);
-        ++points_;
     }
     void End() { path_.Close(); }
 
@@ -1521,10 +1522,12 @@ public:
     }
 
     size_t points() const { return points_; }
+    bool over() const { return points_ > limit_; }
 
 private:
     Path& path_;
     StrokeStyle s_;
+    size_t limit_;
     float arcStep_;
     size_t points_ = 0;
 };
@@ -1671,8 +1674,10 @@ void Renderer::Stroke(const Node& node, const Affine& ctm, const std::vector<Pol
     if (!st.dashes.empty()) {
         std::vector<float> pattern = st.dashes;
         for (float& x : pattern) x *= scale;
+        // Each dash takes a few points at least: their number is held to a share of what is left.
+        const size_t dashBudget = (SvgPicture::kMaxPoints - std::min(points_, SvgPicture::kMaxPoints)) / 8;
         for (const Polyline& l : lines) {
-            if (!Dash(l, pattern, st.dashOffset * scale, SvgPicture::kMaxPoints - std::min(points_, SvgPicture::kMaxPoints), dashed)) {
+            if (!Dash(l, pattern, st.dashOffset * scale, dashBudget - std::min(dashBudget, dashed.size()), dashed)) {
                 overBudget_ = true;
                 return;
             }
@@ -1680,11 +1685,12 @@ void Renderer::Stroke(const Node& node, const Affine& ctm, const std::vector<Pol
         pieces = &dashed;
     }
     Path path;
-    Outline outline(path, s);
+    Outline outline(path, s, SvgPicture::kMaxPoints - std::min(points_, SvgPicture::kMaxPoints));
     for (const Polyline& l : *pieces) {
         const std::vector<Point> q = Distinct(l.points, l.closed);
         if (q.empty()) continue;
         StrokeLine(q, l.closed && q.size() > 1, s, outline);
+        if (outline.over()) break;
     }
     if (!Spend(outline.points())) return;
     PaintPath(path, FillRule::NonZero, st.stroke, st.strokeOpacity * fade, node, ctm, canvas);

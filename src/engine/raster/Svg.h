@@ -31,7 +31,7 @@ public:
     static constexpr int kMaxDepth = 64;            // nested elements
     static constexpr size_t kMaxElements = 100000;  // elements of one document
     static constexpr int kMaxSide = 16384;          // a rendered picture's side, in pixels
-    static constexpr size_t kMaxPoints = 4000000;   // flattened points of one rendering
+    static constexpr size_t kMaxPoints = 1000000;   // flattened and outline points of one rendering
 
     // Null when the text is not an SVG document this renderer can size; `error` says why.
     static std::optional<SvgPicture> Parse(std::string_view text, std::string* error = nullptr);

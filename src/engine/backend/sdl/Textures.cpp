@@ -90,8 +90,10 @@ SurfacePtr SpriteCache::Load(const Sprite& sprite, int rasterWidth, bool grey) {
         SDL_SetError("only SVG pictures are drawn, and this one is not an SVG");
     }
     if (surface && grey) {
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        surface = std::move(argb);
+        if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {  // rasterised pictures already are
+            SurfacePtr argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            surface = std::move(argb);
+        }
         Greyscale(surface.get());
     }
     return surface;
