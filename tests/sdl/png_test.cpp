@@ -30,7 +30,7 @@ TEST(Png, ChecksumsMatchTheirKnownValues) {
 
 // Pixels with flat runs (long matches), a gradient, noise (literals) and every alpha.
 uint32_t Pattern(int x, int y) {
-    uint32_t noise = uint32_t(x * 73856093) ^ uint32_t(y * 19349663);
+    uint32_t noise = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
     noise ^= noise >> 13;
     noise *= 0x5bd1e995u;
     const uint32_t a = uint32_t((x * 7 + y * 3) & 255);
