@@ -32,3 +32,4 @@ build ships_fuzz -DFUZZ_READER=4 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build prefs_fuzz tools/fuzz/prefs_fuzz.cpp src/engine/Prefs.cpp src/engine/Log.cpp
 build popup_rules_fuzz tools/fuzz/popup_rules_fuzz.cpp src/popups/PopupRules.cpp src/engine/Log.cpp src/engine/Json.cpp \
   src/engine/Format.cpp
+build svg_fuzz tools/fuzz/svg_fuzz.cpp src/engine/raster/Svg.cpp src/engine/raster/Rasteriser.cpp
