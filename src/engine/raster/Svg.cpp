@@ -1090,13 +1090,34 @@ struct Canvas {
     int stride;  // in pixels
 };
 
-inline void Over(uint32_t& d, float sr, float sg, float sb, float sa) {
-    // Source premultiplied, 0..255; the destination holds premultiplied bytes while the picture is drawn.
-    const float keep = 1.f - sa / 255.f;
-    const float a = sa + float(d >> 24) * keep, r = sr + float((d >> 16) & 255) * keep;
-    const float g = sg + float((d >> 8) & 255) * keep, b = sb + float(d & 255) * keep;
-    auto byte = [](float v) { return static_cast<uint32_t>(std::min(255.f, v + 0.5f)); };
-    d = byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+// Pixels are premultiplied ARGB bytes while the picture is drawn; two channels are worked at once.
+// A premultiplied colour scaled by k / 256 (k in 0..256).
+inline uint32_t Scale(uint32_t p, uint32_t k) {
+    const uint32_t rb = ((p & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((p >> 8) & 0x00FF00FFu) * k) & 0xFF00FF00u;
+    return ag | rb;
+}
+
+// Source over destination, both premultiplied: d = s + d (255 - sa) / 255, rounded.
+inline void Over(uint32_t& d, uint32_t s) {
+    const uint32_t keep = 255u - (s >> 24);
+    uint32_t rb = (d & 0x00FF00FFu) * keep + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    d = s + (ag | rb);
+}
+
+inline uint32_t CoverageScale(float k) { return static_cast<uint32_t>(std::min(k, 1.f) * 256.f + 0.5f); }
+
+// A straight colour with an alpha (0..1) as premultiplied bytes.
+inline uint32_t Premultiply(Colour c, float alpha) {
+    const float a = std::clamp(alpha, 0.f, 1.f) * 255.f;
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 255.f) + 0.5f); };
+    const uint32_t ab = byte(a);
+    // Each channel at most the alpha, so that blending never overflows a byte.
+    auto channel = [&](float v) { return std::min(ab, byte(std::clamp(v, 0.f, 1.f) * a)); };
+    return ab << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
 struct Polyline {
@@ -1196,15 +1217,12 @@ void Renderer::Draw(uint32_t index, const Affine& parent, const Canvas& canvas, 
     std::vector<uint32_t> layer(area, 0);
     const Canvas sub{layer.data(), w, h, w};
     Content(node, Affine::Translate(-float(x0), -float(y0)) * ctm, sub, 1.f, depth);
-    const float k = fade * node.opacity;
+    const uint32_t k = CoverageScale(fade * node.opacity);
     for (int y = 0; y < h; ++y) {
         uint32_t* row = canvas.pixels + size_t(y0 + y) * size_t(canvas.stride) + x0;
         const uint32_t* src = layer.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t s = src[x];
-            if (!s) continue;
-            Over(row[x], float((s >> 16) & 255) * k, float((s >> 8) & 255) * k, float(s & 255) * k, float(s >> 24) * k);
-        }
+        for (int x = 0; x < w; ++x)
+            if (src[x]) Over(row[x], Scale(src[x], k));
     }
     layerPixels_ -= area;
 }
@@ -1271,13 +1289,8 @@ public:
     PaintSink(const Canvas& canvas, float alpha) : canvas_(canvas), alpha_(alpha) {}
 
     void Solid(Colour c) {
-        r_ = c.r * 255.f * alpha_;
-        g_ = c.g * 255.f * alpha_;
-        b_ = c.b * 255.f * alpha_;
-        a_ = 255.f * alpha_;
-        opaque_ = alpha_ >= 1.f;
-        auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 255.f) + 0.5f); };
-        packed_ = 0xFF000000u | byte(r_) << 16 | byte(g_) << 8 | byte(b_);
+        colour_ = Premultiply(c, alpha_);
+        opaque_ = (colour_ >> 24) == 255;
     }
     // t = ta x + tb y + tc at a pixel's centre, looked up in 256 steps.
     void Ramp(const std::vector<Stop>& stops, float ta, float tb, float tc) {
@@ -1297,11 +1310,7 @@ public:
                             lo.colour.b + (hi.colour.b - lo.colour.b) * f};
                 s.opacity = lo.opacity + (hi.opacity - lo.opacity) * f;
             }
-            const float a = s.opacity * alpha_ * 255.f;
-            table_[i][0] = s.colour.r * a;
-            table_[i][1] = s.colour.g * a;
-            table_[i][2] = s.colour.b * a;
-            table_[i][3] = a;
+            table_[i] = Premultiply(s.colour, s.opacity * alpha_);
         }
     }
 
@@ -1311,28 +1320,26 @@ public:
         for (int x = x0; x < x1; ++x) {
             const float k = coverage[x - x0];
             if (k <= 0) continue;
+            uint32_t c = colour_;
             if (ramp_) {
                 const float t = ta_ * (float(x) + 0.5f) + tb_ * cy + tc_;
-                const int i = std::isfinite(t) ? static_cast<int>(std::clamp(t, 0.f, 1.f) * 255.f + 0.5f) : 0;
-                const float* c = table_[i];
-                Over(row[x], c[0] * k, c[1] * k, c[2] * k, c[3] * k);
+                c = table_[std::isfinite(t) ? static_cast<int>(std::clamp(t, 0.f, 1.f) * 255.f + 0.5f) : 0];
             } else if (k >= 1.f && opaque_) {
-                row[x] = packed_;
-            } else {
-                Over(row[x], r_ * k, g_ * k, b_ * k, a_ * k);
+                row[x] = c;  // covered by an opaque colour: simply replaced
+                continue;
             }
+            Over(row[x], k >= 1.f ? c : Scale(c, CoverageScale(k)));
         }
     }
 
 private:
     const Canvas& canvas_;
     float alpha_;
-    float r_ = 0, g_ = 0, b_ = 0, a_ = 0;
-    bool opaque_ = false;   // a solid colour at full alpha: covered pixels are simply replaced
-    uint32_t packed_ = 0;
+    uint32_t colour_ = 0;  // premultiplied
+    bool opaque_ = false;
     bool ramp_ = false;
     float ta_ = 0, tb_ = 0, tc_ = 0;
-    float table_[256][4] = {};
+    uint32_t table_[256] = {};
 };
 
 // The tight bounds of a shape's outline in user space (curves by their extremes).
@@ -1736,13 +1743,19 @@ bool SvgPicture::Render(uint32_t* pixels, int width, int height, int pitchBytes,
     // Layers together may take up to four pictures' worth of pixels; beyond that, parts fade one by one.
     Renderer renderer(*doc_, size_t(width) * size_t(height) * 4);
     renderer.Draw(0, base, canvas, 1.f, 0);
-    // Premultiplied while drawn; straight alpha for the caller.
+    // Premultiplied while drawn; straight alpha for the caller (by a table of 255 / alpha in 16.16).
+    static const std::array<uint32_t, 256> kUp = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a / 2) / a;
+        return t;
+    }();
     for (int y = 0; y < height; ++y) {
         uint32_t* row = pixels + size_t(y) * size_t(canvas.stride);
         for (int x = 0; x < width; ++x) {
             const uint32_t p = row[x], a = p >> 24;
             if (a == 0 || a == 255) continue;
-            auto up = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            const uint32_t k = kUp[a];
+            auto up = [k](uint32_t c) { return std::min<uint32_t>(255, (c * k + 32768) >> 16); };
             row[x] = a << 24 | up((p >> 16) & 255) << 16 | up((p >> 8) & 255) << 8 | up(p & 255);
         }
     }
