@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-image-dev  # the tests only: our pictures against its rendering, PNGs read back
   libsdl2-ttf-dev  # only the text test and benchmark hold our own text pictures against it
   nlohmann-json3-dev libsqlite3-dev libvorbis-dev fonts-dejavu-core
   libcurl4-openssl-dev  # its headers; the game opens libcurl.so.4 at run time, for an http(s) remote config

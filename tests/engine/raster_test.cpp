@@ -55,6 +55,8 @@ TEST(Rasteriser, RectanglesCoverTheirExactAreaPerPixel) {
         {"cut by the right and bottom", 6.5f, 5.5f, 20, 30, true},
         {"beyond the left edge", -9, 1, -2, 5, true},
         {"beyond the right edge", 12, 1, 15, 5, true},
+        {"reaching far past both sides", -1e30f, 1, 1e30f, 5, true},
+        {"reaching far past the right and bottom", 2.5f, -1e20f, 1e25f, 1e25f, false},
     };
     constexpr int W = 10, H = 8;
     for (const auto& c : cases) {

@@ -250,18 +250,11 @@ TEST_F(RenderTest, RotatedSpriteAndTextDraw) {
     EXPECT_GT(shot->CountDifferent(550, 1920 - 1600, 950, 1920 - 1300, kBackground), 1000);
 }
 
-TEST_F(RenderTest, PngPicturesInColourAndInGrey) {
+TEST_F(RenderTest, PicturesInColourAndInGrey) {
     // 20 x 20: red on the left, blue on the right.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Rect left{0, 0, 10, 20}, right{10, 0, 10, 20};
-    SDL_FillRect(s, &left, 0xFFFF0000);
-    SDL_FillRect(s, &right, 0xFF0000FF);
-    std::string path = dir.File("halves.png");
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-    SDL_FreeSurface(s);
-    auto sprite = std::make_shared<Sprite>();
-    sprite->path = path;
-    sprite->name = "test/halves";
+    auto sprite = std::make_shared<Sprite>(*SvgSprite(dir.Write(
+        "halves.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                      "<rect width='10' height='20' fill='#FF0000'/><rect x='10' width='10' height='20' fill='#0000FF'/></svg>")));
     sprite->size = {20, 20};
     DrawList list;
     DrawItem pic = Quad(100, 1000, 400, 400, kWhite);
@@ -276,6 +269,42 @@ TEST_F(RenderTest, PngPicturesInColourAndInGrey) {
     EXPECT_EQ(shot->AtLogical(450, 1200), ToRGB(kBlue));
     EXPECT_EQ(shot->AtLogical(150, 700), RGB(76, 76, 76));  // luminance of red
     EXPECT_EQ(shot->AtLogical(450, 700), RGB(29, 29, 29));  // and of blue
+}
+
+TEST_F(RenderTest, APictureThatIsNotAnSvgIsRefusedWithOneError) {
+    LogCapture log;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = dir.Write("photo.png", "\x89PNG\r\n\x1a\n");
+    sprite->name = "test/photo";
+    sprite->size = {20, 20};
+    DrawList list;
+    DrawItem pic = Quad(100, 1000, 400, 400, kWhite);
+    pic.sprite = sprite;
+    list.items.push_back(pic);
+    backend->Render(list);
+    backend->Render(list);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "only SVG pictures are drawn"));
+}
+
+TEST_F(RenderTest, WhatAPictureHoldsBeyondTheRendererIsNamedOnceAndTheRestDrawn) {
+    LogCapture log;
+    auto sprite = SvgSprite(dir.Write("texted.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                                                    "<rect width='100' height='100' fill='#ff00ff'/><text x='5' y='50'>Hi</text></svg>"));
+    DrawList list;
+    DrawItem pic = Quad(100, 1000, 400, 400, kWhite);
+    pic.sprite = sprite;
+    list.items.push_back(pic);
+    DrawItem small = Quad(600, 1000, 50, 50, kWhite);  // another raster size of the same file
+    small.sprite = sprite;
+    list.items.push_back(small);
+    auto shot = Shoot(list);
+    ASSERT_TRUE(shot->ok());
+    EXPECT_EQ(shot->AtLogical(300, 1200), RGB(255, 0, 255));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Pictures]"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "element <text> (1)"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(RenderTest, AMissingPictureDrawsNothingAndIsLoggedOnce) {

@@ -34,3 +34,4 @@ build popup_rules_fuzz tools/fuzz/popup_rules_fuzz.cpp src/popups/PopupRules.cpp
   src/engine/Format.cpp
 build font_fuzz tools/fuzz/font_fuzz.cpp src/engine/raster/TrueType.cpp src/engine/raster/ScaledFont.cpp \
   src/engine/raster/Rasteriser.cpp
+build svg_fuzz tools/fuzz/svg_fuzz.cpp src/engine/raster/Svg.cpp src/engine/raster/Rasteriser.cpp

@@ -6,7 +6,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 secs=${1:-600}; shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(csv_fuzz remote_config_fuzz economy_fuzz avatars_fuzz ships_fuzz prefs_fuzz font_fuzz)
+[[ ${#targets[@]} -gt 0 ]] || targets=(csv_fuzz remote_config_fuzz economy_fuzz avatars_fuzz ships_fuzz prefs_fuzz font_fuzz svg_fuzz)
 for t in "${targets[@]}"; do
   corpus=build-fuzz/$t-corpus; art=build-fuzz/$t-artifacts/
   mkdir -p "$corpus" "$art"
@@ -17,6 +17,7 @@ for t in "${targets[@]}"; do
     economy_fuzz) cp -n assets/Economy.json "$corpus"/ 2>/dev/null ;;
     avatars_fuzz) cp -n assets/Avatars/AvatarsData.json "$corpus"/ 2>/dev/null ;;
     ships_fuzz) cp -n assets/Ships/ShipsData.json "$corpus"/ 2>/dev/null ;;
+    svg_fuzz) find assets -name '*.svg' -size -4k -exec cp -n {} "$corpus"/ \; 2>/dev/null; dict=(-dict=tools/fuzz/svg.dict) ;;
   esac
   [[ $t == *json* || $t == remote* || $t == economy* || $t == avatars* || $t == ships* ]] && dict=(-dict=tools/fuzz/json.dict)
   log=build-fuzz/$t.log

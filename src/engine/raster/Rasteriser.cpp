@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 
 namespace engine::raster {
@@ -66,7 +67,8 @@ namespace {
 // than the tolerance from the curve.
 int Pieces(float dd, float factor) {
     const float n = std::ceil(std::sqrt(dd * factor / Path::kTolerance));
-    return std::clamp(static_cast<int>(n), 1, 256);
+    // Clamped as a float: a curve out at infinity (or not a number) must not reach the conversion.
+    return n >= 1 && n <= 256 ? static_cast<int>(n) : (n > 256 ? 256 : 1);
 }
 
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -113,18 +115,39 @@ public:
     explicit Accumulator(int width) : width_(width), acc_(static_cast<size_t>(width) + 2, 0.f) {}
 
     float* data() { return acc_.data(); }
+    // The columns written since the last Reset (first > last when none).
+    int first() const { return first_; }
+    int last() const { return last_; }
+    void Reset() {
+        first_ = std::numeric_limits<int>::max();
+        last_ = -1;
+    }
 
-    // The edge runs from (xa, ya) to (xb, yb) inside the row (ya < yb, both within it).
+    // The edge runs from (xa, ya) to (xb, yb) inside the row (ya < yb, both within it). What lies left
+    // of the grid is summed into its first column and what lies right of it is dropped, so that the
+    // work is bounded by the grid's width however far the edge reaches.
     void Segment(float xa, float ya, float xb, float yb, float dir) {
         const float lo = std::min(xa, xb), hi = std::max(xa, xb);
+        const float d = (yb - ya) * dir;
+        if (hi <= 0.f) {
+            Touch(0, 0);
+            acc_[0] += d;
+            return;
+        }
+        if (lo >= float(width_)) return;
         const float fl = std::floor(lo);
         if (hi - fl <= 1.f) {
-            Column(static_cast<int>(fl), (xa + xb) * 0.5f, (yb - ya) * dir);
+            Column(static_cast<int>(fl), (xa + xb) * 0.5f, d);
             return;
         }
         // Cut at every column boundary; the height of each piece is proportional to its width.
-        const float perX = (yb - ya) / (hi - lo) * dir;
-        const int first = static_cast<int>(fl), last = static_cast<int>(std::floor(hi));
+        const float perX = d / (hi - lo);
+        if (lo < 0.f) {
+            Touch(0, 0);
+            acc_[0] += (std::min(hi, 0.f) - lo) * perX;
+        }
+        const int first = lo < 0.f ? 0 : static_cast<int>(fl);
+        const int last = hi >= float(width_) ? width_ - 1 : static_cast<int>(std::floor(hi));
         for (int c = first; c <= last; ++c) {
             const float x0 = std::max(lo, float(c)), x1 = std::min(hi, float(c + 1));
             if (x1 > x0) Column(c, (x0 + x1) * 0.5f, (x1 - x0) * perX);
@@ -136,16 +159,24 @@ private:
     // the column right of the piece is covered, and every column after it wholly.
     void Column(int c, float mid, float d) {
         if (c < 0) {
+            Touch(0, 0);
             acc_[0] += d;
         } else if (c < width_) {
+            Touch(c, c + 1);
             const float f = mid - float(c);
             acc_[c] += d * (1.f - f);
             acc_[c + 1] += d * f;
         }
     }
 
+    void Touch(int a, int b) {
+        first_ = std::min(first_, a);
+        last_ = std::max(last_, b);
+    }
+
     int width_;
     std::vector<float> acc_;
+    int first_ = std::numeric_limits<int>::max(), last_ = -1;
 };
 
 float Apply(FillRule rule, float winding) {
@@ -160,6 +191,10 @@ float Apply(FillRule rule, float winding) {
 void Rasterise(const Path& path, int width, int height, FillRule rule, RowSink& sink) {
     if (width <= 0 || height <= 0) return;
     std::vector<Edge> edges = path.FillEdges();
+    // An edge with a coordinate that is not a finite number has no place on the grid.
+    std::erase_if(edges, [](const Edge& e) {
+        return !std::isfinite(e.x0) || !std::isfinite(e.y0) || !std::isfinite(e.x1) || !std::isfinite(e.y1);
+    });
     if (edges.empty()) return;
     float minX = edges[0].x0, maxX = minX, minY = edges[0].y0, maxY = edges[0].y1;
     for (const Edge& e : edges) {
@@ -168,10 +203,12 @@ void Rasterise(const Path& path, int width, int height, FillRule rule, RowSink& 
         minY = std::min(minY, e.y0);
         maxY = std::max(maxY, e.y1);
     }
-    const int rowBegin = std::max(0, static_cast<int>(std::floor(minY)));
-    const int rowEnd = std::min(height, static_cast<int>(std::ceil(maxY)));
-    const int colBegin = std::clamp(static_cast<int>(std::floor(minX)), 0, width);
-    const int colEnd = std::clamp(static_cast<int>(std::floor(maxX)) + 1, 0, width);
+    // Clamped as floats before the conversion, for coordinates far outside the grid.
+    auto within = [](float v, int limit) { return static_cast<int>(std::clamp(v, 0.f, float(limit))); };
+    const int rowBegin = within(std::floor(minY), height);
+    const int rowEnd = within(std::ceil(maxY), height);
+    const int colBegin = within(std::floor(minX), width);
+    const int colEnd = within(std::floor(maxX) + 1, width);
     // A closed path wholly left or right of the grid covers nothing there: its windings cancel.
     if (rowBegin >= rowEnd || colBegin >= colEnd) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
@@ -192,19 +229,27 @@ void Rasterise(const Path& path, int width, int height, FillRule rule, RowSink& 
             const float slope = (e->x1 - e->x0) / (e->y1 - e->y0);
             acc.Segment(e->x0 + (ya - e->y0) * slope, ya, e->x0 + (yb - e->y0) * slope, yb, e->dir);
         }
-        // Whatever lies left of the first column the path reaches is summed into it.
+        // Only the columns the row's edges reach, and those right of them while the winding there is
+        // not zero (a shape cut off by the right side of the grid), can be covered.
+        const int touchedFirst = acc.first(), touchedLast = acc.last();
+        acc.Reset();
+        if (touchedFirst > touchedLast) continue;
+        const int begin = std::clamp(touchedFirst, colBegin, colEnd);
         float winding = 0;
-        for (int c = 0; c < colBegin; ++c) {
+        for (int c = std::min(touchedFirst, begin); c < begin; ++c) {
             winding += delta[c];
             delta[c] = 0;
         }
-        for (int c = colBegin; c < colEnd; ++c) {
+        int end = begin;
+        for (int c = begin; c < colEnd; ++c) {
+            if (c > touchedLast && std::fabs(winding) < 1e-4f) break;
             winding += delta[c];
             delta[c] = 0;
             coverage[static_cast<size_t>(c)] = Apply(rule, winding);
+            end = c + 1;
         }
-        for (int c = colEnd; c <= width; ++c) delta[c] = 0;
-        sink.Row(row, colBegin, colEnd, coverage.data() + colBegin);
+        for (int c = end; c <= touchedLast; ++c) delta[c] = 0;
+        if (end > begin) sink.Row(row, begin, end, coverage.data() + begin);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +22,8 @@
 #include "engine/backend/sdl/Fonts.h"
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/TextLayout.h"
+#include "engine/backend/sdl/Textures.h"
+#include "engine/raster/Png.h"
 
 namespace engine {
 
@@ -244,27 +245,22 @@ void SdlBackend::RenderShared(std::shared_ptr<const DrawList> list) {
 namespace sdl {
 
 bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return false;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(ctx->hidden.unknown.data1)->size());
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t n) -> size_t {
-        auto* v = static_cast<std::vector<unsigned char>*>(ctx->hidden.unknown.data1);
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        v->insert(v->end(), bytes, bytes + size * n);
-        return n;
-    };
-    rw->close = [](SDL_RWops* ctx) -> int {
-        SDL_FreeRW(ctx);
-        return 0;
-    };
     out.clear();
-    return IMG_SavePNG_RW(surface, rw, 1) == 0 && !out.empty();
+    if (!surface) return false;
+    SurfacePtr converted;
+    const bool rgb = surface->format->format == SDL_PIXELFORMAT_RGB24;
+    if (!rgb && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!converted) return false;
+        surface = converted.get();
+    }
+    SDL_LockSurface(surface);
+    std::string why;
+    const bool ok = raster::EncodePng(surface->pixels, surface->w, surface->h, surface->pitch,
+                                      rgb ? raster::PngLayout::Rgb24 : raster::PngLayout::Argb8888, out, &why);
+    SDL_UnlockSurface(surface);
+    if (!ok) SDL_SetError("%s", why.c_str());
+    return ok;
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why) {

@@ -1,13 +1,13 @@
 #include "engine/backend/sdl/Textures.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/FileRead.h"
 #include "engine/Log.h"
+#include "engine/raster/Svg.h"
 
 namespace engine::sdl {
 
@@ -86,11 +86,14 @@ SurfacePtr SpriteCache::Load(const Sprite& sprite, int rasterWidth, bool grey) {
     if (sprite.isSvg) {
         surface = Rasterise(sprite, rasterWidth);
     } else {
-        surface.reset(IMG_Load(sprite.path.c_str()));
+        // Every picture of the game is an SVG; no decoder of other formats is built in.
+        SDL_SetError("only SVG pictures are drawn, and this one is not an SVG");
     }
     if (surface && grey) {
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        surface = std::move(argb);
+        if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {  // rasterised pictures already are
+            SurfacePtr argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            surface = std::move(argb);
+        }
         Greyscale(surface.get());
     }
     return surface;
@@ -222,9 +225,32 @@ SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width) {
         SDL_SetError("%s", why != svgError_.end() ? why->second.c_str() : "empty file");
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(it->second.data(), static_cast<int>(it->second.size()));
-    SurfacePtr surface(IMG_LoadSizedSVG_RW(rw, width, 0));
-    SDL_RWclose(rw);
+    std::string why;
+    const auto picture = raster::SvgPicture::Parse(std::string_view(it->second.data(), it->second.size()), &why);
+    if (!picture) {
+        SDL_SetError("not a picture: %s", why.c_str());
+        return nullptr;
+    }
+    if (!picture->unsupported().empty() && svgNoted_.insert(sprite.path).second) {
+        std::string list;
+        for (const std::string& u : picture->unsupported()) list += (list.empty() ? "" : ", ") + u;
+        Log::Warning("[Pictures] '" + sprite.name + "' (" + sprite.path + ") holds what the picture renderer does not draw, skipped: " + list);
+    }
+    const int height = picture->HeightFor(width);
+    if (height <= 0) {
+        SDL_SetError("no raster %d pixels wide fits the picture's aspect", width);
+        return nullptr;
+    }
+    // Drawn straight into the surface's pixels, which SDL hands out cleared.
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) return nullptr;
+    SDL_LockSurface(surface.get());
+    const bool ok = picture->Render(static_cast<uint32_t*>(surface->pixels), width, height, surface->pitch, &why);
+    SDL_UnlockSurface(surface.get());
+    if (!ok) {
+        SDL_SetError("%s", why.c_str());
+        return nullptr;
+    }
     return surface;
 }
 

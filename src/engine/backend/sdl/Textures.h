@@ -116,6 +116,7 @@ private:
     LruCache<std::string, CachedTexture> stretched_{kMaxTextures, kMaxStretchedBytes};
     std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
     std::unordered_map<std::string, std::string> svgError_;       // why a file could not be read
+    std::unordered_set<std::string> svgNoted_;                    // files whose skipped parts were logged
     std::unordered_set<std::string> failed_;
     uint64_t frame_ = 0;
     size_t loads_ = 0;
