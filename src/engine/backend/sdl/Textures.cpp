@@ -52,14 +52,22 @@ int SizeBucket(float pixels) {
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-void SpriteCache::BeginFrame(uint64_t frame) {
+uint64_t NewTextureSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+void SpriteCache::BeginFrame(uint64_t frame, const std::vector<uint64_t>& shown) {
     frame_ = frame;
+    lastServed_ = 0;
     std::swap(wanted_, wantedBefore_);
     wanted_.clear();
-    if (frame % 30 != 0) return;
+    if (!SweepFrame(frame)) return;
+    KeepShown(textures_, shown, frame);
+    KeepShown(stretched_, shown, frame);
     auto idle = [frame](uint64_t limit) { return [frame, limit](const CachedTexture& t) { return frame - t.used > limit; }; };
-    stretched_.EvictOldest(idle(kStretchedIdleFrames));
-    textures_.EvictOldest(idle(kPictureIdleFrames));
+    stretched_.EvictWhere(idle(kStretchedIdleFrames));
+    textures_.EvictWhere(idle(kPictureIdleFrames));
 }
 
 std::string SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const {
@@ -109,6 +117,7 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
     }
     if (CachedTexture* hit = textures_.Find(key)) {
         hit->used = frame_;
+        lastServed_ = hit->serial;
         return hit;
     }
 
@@ -121,6 +130,7 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
     }
     size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
     made.used = frame_;
+    made.serial = lastServed_ = NewTextureSerial();
     return &textures_.Insert(key, std::move(made), bytes);
 }
 
@@ -134,6 +144,7 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     if (cut) key += '|' + std::to_string(cut->x) + ',' + std::to_string(cut->y) + ',' + std::to_string(cut->w) + ',' + std::to_string(cut->h);
     if (CachedTexture* hit = stretched_.Find(key)) {
         hit->used = frame_;
+        lastServed_ = hit->serial;
         return hit;
     }
     // Asked for once only, this frame and the one before: drawn scaled this time.
@@ -184,6 +195,7 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     made.width = w;
     made.height = h;
     made.used = frame_;
+    made.serial = lastServed_ = NewTextureSerial();
     size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     return &stretched_.Insert(key, std::move(made), bytes);
 }
@@ -200,10 +212,7 @@ const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float draw
     CachedTexture* hit = stretched_.Find(StretchedKey(whole, w, h));
     if (!hit) return nullptr;
     hit->used = frame_;
-    if (const CachedTexture* picture = textures_.Peek(whole);
-        picture && frame_ - picture->used > kPictureCoveredFrames &&
-        static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4 >= kPictureCoveredBytes)
-        textures_.Erase(whole);
+    lastServed_ = hit->serial;
     return hit;
 }
 
