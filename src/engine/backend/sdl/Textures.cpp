@@ -65,9 +65,10 @@ void SpriteCache::BeginFrame(uint64_t frame, const std::vector<uint64_t>& shown)
     if (!SweepFrame(frame)) return;
     KeepShown(textures_, shown, frame);
     KeepShown(stretched_, shown, frame);
-    auto idle = [frame](uint64_t limit) { return [frame, limit](const CachedTexture& t) { return frame - t.used > limit; }; };
-    stretched_.EvictWhere(idle(kStretchedIdleFrames));
-    textures_.EvictWhere(idle(kPictureIdleFrames));
+    stretched_.EvictWhere([frame](const CachedTexture& t) { return frame - t.used > kStretchedIdleFrames; });
+    textures_.EvictWhere([frame](const CachedTexture& t) {
+        return frame - t.used > (BytesOf(t) < kSmallPictureBytes ? kSmallPictureIdleFrames : kPictureIdleFrames);
+    });
 }
 
 std::string SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const {
@@ -128,7 +129,7 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
         Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): " + SDL_GetError());
         return nullptr;
     }
-    size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+    const size_t bytes = BytesOf(made);
     made.used = frame_;
     made.serial = lastServed_ = NewTextureSerial();
     return &textures_.Insert(key, std::move(made), bytes);
@@ -196,7 +197,9 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     made.height = h;
     made.used = frame_;
     made.serial = lastServed_ = NewTextureSerial();
-    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    const size_t bytes = BytesOf(made);
+    // The copy stands for a large picture from now on: the two are not kept side by side.
+    if (!cut && BytesOf(*picture) >= kCoveredPictureBytes) textures_.Erase(whole);
     return &stretched_.Insert(key, std::move(made), bytes);
 }
 

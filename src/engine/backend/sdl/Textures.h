@@ -41,6 +41,8 @@ struct CachedTexture {
     uint64_t serial = 0;
 };
 
+// The bytes of a texture's pixels.
+inline size_t BytesOf(const CachedTexture& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
 // A number no texture had before (never 0).
 uint64_t NewTextureSerial();
 // Marks the textures of a cache that the window still shows (serials sorted) as used in frame: what a
@@ -79,10 +81,17 @@ public:
     static constexpr int kMaxRasterSide = 4096;
 
     // Frames after which what no frame drew or showed is let go: the pictures of screens no longer
-    // shown, the sizes an animation passed through, a picture whose stretched copy is drawn instead
-    // (made again from the file should another size be needed), stretched copies of sizes left behind.
+    // shown, the sizes an animation passed through, stretched copies of sizes left behind. A small
+    // picture is kept longer: rasterising it again each time it shows at another size (coins, shots)
+    // would cost more frame time than it holds.
     static constexpr uint64_t kStretchedIdleFrames = 12;
     static constexpr uint64_t kPictureIdleFrames = 12;
+    static constexpr uint64_t kSmallPictureIdleFrames = 600;
+    static constexpr size_t kSmallPictureBytes = 64u << 10;
+    // A picture this large is let go as soon as a stretched copy of it (not cut by a clip) is made: the
+    // copy is what is drawn from then on, and the picture is rasterised again should another size be
+    // needed.
+    static constexpr size_t kCoveredPictureBytes = 256u << 10;
     // How often (in frames) the caches look for what to let go.
     static constexpr uint64_t kSweepFrames = 6;
 
