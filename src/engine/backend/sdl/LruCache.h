@@ -41,12 +41,6 @@ public:
         return it == index_.end() ? nullptr : &it->second->value;
     }
 
-    // Drops the least recent entries for as long as drop(value) holds for them.
-    template <class Pred>
-    void EvictOldest(Pred drop) {
-        while (!order_.empty() && drop(order_.back().value)) Erase(index_.find(order_.back().key));
-    }
-
     // Drops every entry for which drop(value) holds, wherever it stands; the bytes let go.
     template <class Pred>
     size_t EvictWhere(Pred drop) {
