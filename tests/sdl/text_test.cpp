@@ -143,11 +143,15 @@ TEST(TextBackend, TheTextCacheStaysBoundedOverManyDistinctLabels) {
     auto backend = MakeBackend();
     ASSERT_TRUE(backend);
     DrawList list;
-    for (int frame = 0; frame < 60; ++frame) {
+    // More labels than the cache holds, sooner than texts no longer shown are let go.
+    const int frames = static_cast<int>(Painter::kTextIdleFrames);
+    const int perFrame = static_cast<int>(Painter::kMaxTextTextures) / frames + 8;
+    for (int frame = 0; frame < frames; ++frame) {
         list.items.clear();
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < perFrame; ++i) {
             // A counter that changes every frame, as a score or a timer does.
-            list.items.push_back(Text(0, 90.f * i, 1080, 90, "Coins: " + std::to_string(frame * 20 + i), 60));
+            const float h = 1920.f / static_cast<float>(perFrame);
+            list.items.push_back(Text(0, h * static_cast<float>(i), 1080, h, "Coins: " + std::to_string(frame * perFrame + i), 30));
         }
         backend->Render(list);
     }

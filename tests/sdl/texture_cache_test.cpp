@@ -5,6 +5,8 @@
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/Textures.h"
 
+#include <functional>
+
 using namespace engine;
 using namespace sdltest;
 
@@ -80,4 +82,88 @@ TEST(TextureCacheTest, WhatNoFrameDrawsIsLetGoAndWhatStaysIsKept) {
     // Back to the menu: its picture is rasterised again.
     backend->Render(menuScreen);
     EXPECT_GT(backend->cacheStats().spriteLoads, loads);
+}
+
+// What the window keeps on screen without drawing it again (no damage touches it) is still shown: its
+// textures stay cached however long that lasts, and drawing it again later makes nothing anew.
+TEST(TextureCacheTest, WhatTheWindowStillShowsStaysWithoutBeingDrawnAgain) {
+    TempDir dir;
+    auto backend = MakeBackend();
+    ASSERT_TRUE(backend);
+    SpritePtr big = SvgPicture(dir, "big");
+    DrawList screen;
+    screen.items.push_back(Quad(900, 1700, 40, 40, Color::Hex(0xFF0000)));  // the one thing that moves
+    screen.items.push_back(At(big, 100, 300, 800));
+    screen.items.push_back(sdltest::Text(100, 1500, 800, 120, "Still here", 60));
+    backend->Render(screen);
+    const SdlBackend::CacheStats first = backend->cacheStats();
+    ASSERT_EQ(first.textTextures, 1u);
+    const uint64_t frames = sdl::SpriteCache::kSmallPictureIdleFrames + 60;
+    for (uint64_t f = 0; f < frames; ++f) {
+        Wobble(screen, f);
+        backend->Render(screen);
+    }
+    const SdlBackend::CacheStats later = backend->cacheStats();
+    EXPECT_GT(later.keptItems, 0u) << "the picture and the label were kept on screen, not drawn again";
+    EXPECT_EQ(later.textTextures, 1u);
+    EXPECT_GT(later.spriteBytes, 0u);
+    // The moving square passes over the picture and the label: they are drawn again from the caches.
+    for (Vec2& c : screen.items[0].corners) c += Vec2{-500, -250};
+    backend->Render(screen);
+    for (Vec2& c : screen.items[0].corners) c += Vec2{0, -1200};
+    backend->Render(screen);
+    EXPECT_EQ(backend->cacheStats().spriteLoads, first.spriteLoads);
+    EXPECT_EQ(backend->cacheStats().textTextures, 1u);
+}
+
+// A large picture drawn through its stretched copy is not kept beside it.
+TEST(TextureCacheTest, ALargePictureGoesOnceItsStretchedCopyIsMade) {
+    TempDir dir;
+    auto backend = MakeBackend();
+    ASSERT_TRUE(backend);
+    DrawList screen;
+    screen.items.push_back(At(SvgPicture(dir, "large"), 100, 300, 700));  // 350 px in the window: 490 KB
+    for (uint64_t f = 0; f < 4; ++f) {
+        Wobble(screen, f);
+        backend->Render(screen);
+    }
+    const SdlBackend::CacheStats s = backend->cacheStats();
+    EXPECT_GE(s.stretchedBytes, sdl::SpriteCache::kCoveredPictureBytes);
+    EXPECT_EQ(s.pictureBytes, 0u);
+    EXPECT_EQ(s.spriteLoads, 1u);
+}
+
+// What a frame no longer shows goes within a few frames: the sizes a shrinking picture passed through,
+// the values a changing label showed.
+TEST(TextureCacheTest, WhatAFrameNoLongerShowsGoesWithinAFewFrames) {
+    struct Case {
+        const char* name;
+        std::function<DrawItem(const SpritePtr&, int)> item;  // the item at step i of 80
+    };
+    const Case cases[] = {
+        {"a picture shrinking", [](const SpritePtr& s, int i) { return At(s, 100, 300, 940 - 8.f * i); }},
+        {"a label counting", [](const SpritePtr&, int i) { return sdltest::Text(100, 1500, 800, 120, std::to_string(1000 + i), 60); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        auto backend = MakeBackend();
+        ASSERT_TRUE(backend);
+        SpritePtr sprite = SvgPicture(dir, "grows");
+        DrawList screen;
+        screen.items.push_back(c.item(sprite, 0));
+        size_t most = 0;
+        for (int i = 0; i < 80; ++i) {
+            screen.items[0] = c.item(sprite, i);
+            backend->Render(screen);
+            const SdlBackend::CacheStats s = backend->cacheStats();
+            most = std::max(most, s.spriteBytes + s.textBytes);
+        }
+        const uint64_t settle = std::max(sdl::SpriteCache::kPictureIdleFrames, sdl::Painter::kTextIdleFrames) +
+                                sdl::SpriteCache::kSweepFrames + 1;
+        for (uint64_t f = 0; f < settle; ++f) backend->Render(screen);
+        const SdlBackend::CacheStats s = backend->cacheStats();
+        EXPECT_LE(s.spriteTextures + s.textTextures, 2u) << "only what the last frame shows";
+        EXPECT_LT(s.spriteBytes + s.textBytes, most / 4);
+    }
 }

@@ -93,13 +93,15 @@ AudioClip::AudioClip(Key, std::string name, std::string streamPath)
     // Runs once, on first use: keep the bytes of a stream that can be played piece by piece, else
     // decode them whole.
     decode_ = [this, path, label]() -> AudioClipPtr {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        // Read at its known size: the bytes are kept while the clip lives, without the spare room a
+        // vector grown a byte at a time would hold.
+        auto read = ReadRegularFile(path, MAX_BINARY_FILE_BYTES);
+        if (!read) {
             Log::Error("[AudioClip] cannot open " + path);
             return nullptr;
         }
-        auto bytes = std::make_shared<std::vector<unsigned char>>((std::istreambuf_iterator<char>(in)),
-                                                                  std::istreambuf_iterator<char>());
+        auto bytes = std::make_shared<std::vector<unsigned char>>(read->begin(), read->end());
+        read.reset();
         OggStream probe;
         if (probe.Open(bytes) && probe.Rate() == SAMPLE_RATE && probe.Frames() < MAX_FRAMES) {
             channels_ = probe.Channels();

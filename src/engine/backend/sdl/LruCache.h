@@ -2,6 +2,7 @@
 // A least-recently-used cache bounded both by its number of entries and by a total cost (bytes of
 // texture memory), so that what a long session draws keeps memory flat.
 #include <cstddef>
+#include <iterator>
 #include <list>
 #include <unordered_map>
 #include <utility>
@@ -40,10 +41,29 @@ public:
         return it == index_.end() ? nullptr : &it->second->value;
     }
 
-    // Drops the least recent entries for as long as drop(value) holds for them.
+    // Drops every entry for which drop(value) holds, wherever it stands; the bytes let go.
     template <class Pred>
-    void EvictOldest(Pred drop) {
-        while (!order_.empty() && drop(order_.back().value)) Erase(index_.find(order_.back().key));
+    size_t EvictWhere(Pred drop) {
+        size_t freed = 0;
+        for (auto it = order_.begin(); it != order_.end();) {
+            auto next = std::next(it);
+            if (drop(it->value)) {
+                freed += it->cost;
+                Erase(index_.find(it->key));
+            }
+            it = next;
+        }
+        return freed;
+    }
+
+    // Makes every entry for which touch(value) holds the most recent (touch may change the value).
+    template <class Pred>
+    void TouchWhere(Pred touch) {
+        for (auto it = order_.begin(); it != order_.end();) {
+            auto next = std::next(it);
+            if (touch(it->value)) order_.splice(order_.begin(), order_, it);
+            it = next;
+        }
     }
 
     // Drops an entry; false when there is none.

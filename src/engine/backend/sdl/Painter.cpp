@@ -138,12 +138,17 @@ void Painter::SetBlend(bool blend) {
 
 void Painter::Draw(const DrawList& list, const Letterbox& box) {
     ++frame_;
-    sprites_.BeginFrame(frame_);
-    if (frame_ % 30 == 0)
-        textTextures_.EvictOldest([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });
     // Only the software renderer's window keeps what it showed (a screenshot draws into a target of its
     // own; a graphics card draws a whole frame faster than damage is found).
     const bool toWindow = software_ && SDL_GetRenderTarget(renderer_) == nullptr;
+    const bool sweep = SpriteCache::SweepFrame(frame_);
+    const std::vector<uint64_t>& shown = sweep && toWindow && windowValid_ ? Shown() : shown_;
+    sprites_.BeginFrame(frame_, shown);
+    if (sweep) {
+        KeepShown(textTextures_, shown, frame_);
+        textTextures_.EvictWhere([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });
+    }
+    noting_ = false;
     if (!toWindow || box.windowWidth <= 0 || box.windowHeight <= 0) {
         if (toWindow) windowValid_ = false;
         matched_.assign(list.items.size(), -1);
@@ -151,6 +156,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
         NotePeak();
         return;
     }
+    noting_ = true;
     const size_t n = list.items.size();
     now_.resize(n);
     matched_.assign(n, -1);
@@ -177,6 +183,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
             const Seen& old = last_[static_cast<size_t>(matched_[i])];
             now_[i].bounds = old.bounds;
             now_[i].whole = old.whole;
+            now_[i].texture = old.texture;
         } else {
             const uint64_t hash = now_[i].hash;
             now_[i] = Measure(list.items[i], box);
@@ -208,8 +215,27 @@ void Painter::DrawAll(const DrawList& list, const Letterbox& box) {
     damaging_ = false;
     DrawBackground(list, box);
     if (box.windowWidth > 0 && box.windowHeight > 0)
-        for (size_t i = 0; i < list.items.size(); ++i) DrawOne(list.items[i], box, matched_[i] >= 0);
+        for (size_t i = 0; i < list.items.size(); ++i) DrawNoted(list, i, box);
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::DrawNoted(const DrawList& list, size_t i, const Letterbox& box) {
+    if (!noting_) {
+        DrawOne(list.items[i], box, matched_[i] >= 0);
+        return;
+    }
+    sprites_.ClearServed();
+    textServed_ = 0;
+    DrawOne(list.items[i], box, matched_[i] >= 0);
+    now_[i].texture = textServed_ ? textServed_ : sprites_.lastServed();
+}
+
+const std::vector<uint64_t>& Painter::Shown() {
+    shown_.clear();
+    for (const Seen& s : last_)
+        if (s.texture) shown_.push_back(s.texture);
+    std::sort(shown_.begin(), shown_.end());
+    return shown_;
 }
 
 void Painter::DrawDamaged(const DrawList& list, const Letterbox& box) {
@@ -221,7 +247,7 @@ void Painter::DrawDamaged(const DrawList& list, const Letterbox& box) {
         for (size_t i = 0; i < list.items.size(); ++i) {
             if (Empty(now_[i].bounds) || !Overlap(now_[i].bounds, d)) continue;
             drawn[i] = 1;
-            DrawOne(list.items[i], box, matched_[i] >= 0);
+            DrawNoted(list, i, box);
         }
     }
     damaging_ = false;
@@ -659,9 +685,11 @@ bool Painter::TextPlacement(const DrawItem& item, const Vec2 w[4], const Letterb
         // Pixel-exact copies: no filtering needed for text drawn at its own size.
         SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeNearest);
         size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+        made.serial = NewTextureSerial();
         tex = &textTextures_.Insert(key, std::move(made), bytes);
     }
     tex->used = frame_;
+    textServed_ = tex->serial;
 
     // Place the text block inside the item's rectangle along the rectangle's own axes.
     float rw = Vec2::Distance(w[0], w[3]), rh = Vec2::Distance(w[0], w[1]);

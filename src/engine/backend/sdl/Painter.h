@@ -33,8 +33,9 @@ class Painter {
 public:
     static constexpr size_t kMaxTextTextures = 384;
     static constexpr size_t kMaxTextBytes = 32u << 20;
-    // Text textures not drawn for this many frames are let go.
-    static constexpr uint64_t kTextIdleFrames = 600;
+    // Text textures neither drawn nor shown for this many frames are let go (a text that changed, or
+    // left the screen).
+    static constexpr uint64_t kTextIdleFrames = SpriteCache::kPictureIdleFrames;
 
     Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text);
 
@@ -63,6 +64,7 @@ private:
         uint64_t hash = 0;
         SDL_Rect bounds{};  // window pixels it may touch (empty: nothing)
         bool whole = false;  // clipping it could change its pixels: damage that touches it covers it
+        uint64_t texture = 0;  // the serial of the texture it was last drawn from (0: none)
     };
     struct TextPlace {
         CachedTexture* texture = nullptr;
@@ -81,6 +83,10 @@ private:
     bool TextPlacement(const DrawItem& item, const Vec2 window[4], const Letterbox& box, TextPlace* out);
     void NotePeak();
     void DrawOne(const DrawItem& item, const Letterbox& box, bool stayed);
+    // DrawOne, noting the texture it drew from in the item's Seen of this frame.
+    void DrawNoted(const DrawList& list, size_t i, const Letterbox& box);
+    // On a sweep frame: the textures the window still shows (the last frame's items), sorted.
+    const std::vector<uint64_t>& Shown();
     void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box);
     void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
     void FillUpright(const SDL_Rect& rect, float radiusPixels, SDL_Color color);
@@ -118,6 +124,9 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<TextRun> scratchRuns_;
+    uint64_t textServed_ = 0;  // the text texture TextPlacement last handed out
+    bool noting_ = false;      // drawing the window's frame: DrawNoted keeps what each item drew from
+    std::vector<uint64_t> shown_;
 };
 
 }  // namespace engine::sdl

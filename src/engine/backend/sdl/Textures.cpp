@@ -52,14 +52,23 @@ int SizeBucket(float pixels) {
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-void SpriteCache::BeginFrame(uint64_t frame) {
+uint64_t NewTextureSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+void SpriteCache::BeginFrame(uint64_t frame, const std::vector<uint64_t>& shown) {
     frame_ = frame;
+    lastServed_ = 0;
     std::swap(wanted_, wantedBefore_);
     wanted_.clear();
-    if (frame % 30 != 0) return;
-    auto idle = [frame](uint64_t limit) { return [frame, limit](const CachedTexture& t) { return frame - t.used > limit; }; };
-    stretched_.EvictOldest(idle(kStretchedIdleFrames));
-    textures_.EvictOldest(idle(kPictureIdleFrames));
+    if (!SweepFrame(frame)) return;
+    KeepShown(textures_, shown, frame);
+    KeepShown(stretched_, shown, frame);
+    stretched_.EvictWhere([frame](const CachedTexture& t) { return frame - t.used > kStretchedIdleFrames; });
+    textures_.EvictWhere([frame](const CachedTexture& t) {
+        return frame - t.used > (BytesOf(t) < kSmallPictureBytes ? kSmallPictureIdleFrames : kPictureIdleFrames);
+    });
 }
 
 std::string SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const {
@@ -112,6 +121,7 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
     }
     if (CachedTexture* hit = textures_.Find(key)) {
         hit->used = frame_;
+        lastServed_ = hit->serial;
         return hit;
     }
 
@@ -122,8 +132,9 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
         Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): " + SDL_GetError());
         return nullptr;
     }
-    size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+    const size_t bytes = BytesOf(made);
     made.used = frame_;
+    made.serial = lastServed_ = NewTextureSerial();
     return &textures_.Insert(key, std::move(made), bytes);
 }
 
@@ -137,6 +148,7 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     if (cut) key += '|' + std::to_string(cut->x) + ',' + std::to_string(cut->y) + ',' + std::to_string(cut->w) + ',' + std::to_string(cut->h);
     if (CachedTexture* hit = stretched_.Find(key)) {
         hit->used = frame_;
+        lastServed_ = hit->serial;
         return hit;
     }
     // Asked for once only, this frame and the one before: drawn scaled this time.
@@ -187,7 +199,10 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     made.width = w;
     made.height = h;
     made.used = frame_;
-    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    made.serial = lastServed_ = NewTextureSerial();
+    const size_t bytes = BytesOf(made);
+    // The copy stands for a large picture from now on: the two are not kept side by side.
+    if (!cut && BytesOf(*picture) >= kCoveredPictureBytes) textures_.Erase(whole);
     return &stretched_.Insert(key, std::move(made), bytes);
 }
 
@@ -203,10 +218,7 @@ const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float draw
     CachedTexture* hit = stretched_.Find(StretchedKey(whole, w, h));
     if (!hit) return nullptr;
     hit->used = frame_;
-    if (const CachedTexture* picture = textures_.Peek(whole);
-        picture && frame_ - picture->used > kPictureCoveredFrames &&
-        static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4 >= kPictureCoveredBytes)
-        textures_.Erase(whole);
+    lastServed_ = hit->serial;
     return hit;
 }
 

@@ -2,7 +2,9 @@
 // Owning handles for SDL textures and surfaces, colour bytes and greying, and the sprite texture cache:
 // an SVG is rasterised at the size it is drawn (rounded up to a size bucket, so a small change of size
 // reuses the texture), a PNG is loaded once at its own size; each in colour or in grey. Bounded by count
-// and by bytes; what no frame has drawn for a while is let go (the pictures of screens no longer shown).
+// and by bytes; what no frame has drawn or shown for a few frames is let go (the pictures of screens no
+// longer shown, the sizes an animation passed through), so that a screen holds only what it shows.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -30,12 +32,30 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// A texture with its size in pixels and the frame it was last drawn in.
+// A texture with its size in pixels, the frame it was last drawn (or last shown) in, and a number of
+// its own that no other texture has, by which the painter names what the window still shows.
 struct CachedTexture {
     TexturePtr texture;
     int width = 0, height = 0;
     uint64_t used = 0;
+    uint64_t serial = 0;
 };
+
+// The bytes of a texture's pixels.
+inline size_t BytesOf(const CachedTexture& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
+// A number no texture had before (never 0).
+uint64_t NewTextureSerial();
+// Marks the textures of a cache that the window still shows (serials sorted) as used in frame: what a
+// frame keeps on screen without drawing it again (the damage did not touch it) stays cached.
+template <class Cache>
+void KeepShown(Cache& cache, const std::vector<uint64_t>& shown, uint64_t frame) {
+    if (shown.empty()) return;
+    cache.TouchWhere([&](CachedTexture& t) {
+        if (t.used == frame || !std::binary_search(shown.begin(), shown.end(), t.serial)) return false;
+        t.used = frame;
+        return true;
+    });
+}
 
 // Makes a texture of a surface (blending on, linear filtering); null on failure.
 CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
@@ -60,20 +80,31 @@ public:
     // pixel to fit (1 x 10,000,000) is not drawn.
     static constexpr int kMaxRasterSide = 4096;
 
-    // Frames after which what was not drawn is let go: stretched copies (made again cheaply from their
-    // picture), and pictures (rasterised again).
-    static constexpr uint64_t kStretchedIdleFrames = 120;
-    static constexpr uint64_t kPictureIdleFrames = 600;
-    // A large picture whose stretched copy stands for it is let go when it was not drawn itself for
-    // this long (a small one is kept: rasterising it again whenever it shows at another size costs more
-    // than it holds).
-    static constexpr uint64_t kPictureCoveredFrames = 60;
-    static constexpr size_t kPictureCoveredBytes = 256u << 10;
+    // Frames after which what no frame drew or showed is let go: the pictures of screens no longer
+    // shown, the sizes an animation passed through, stretched copies of sizes left behind. A small
+    // picture is kept longer: rasterising it again each time it shows at another size (coins, shots)
+    // would cost more frame time than it holds.
+    static constexpr uint64_t kStretchedIdleFrames = 12;
+    static constexpr uint64_t kPictureIdleFrames = 12;
+    static constexpr uint64_t kSmallPictureIdleFrames = 600;
+    static constexpr size_t kSmallPictureBytes = 64u << 10;
+    // A picture this large is let go as soon as a stretched copy of it (not cut by a clip) is made: the
+    // copy is what is drawn from then on, and the picture is rasterised again should another size be
+    // needed.
+    static constexpr size_t kCoveredPictureBytes = 256u << 10;
+    // How often (in frames) the caches look for what to let go.
+    static constexpr uint64_t kSweepFrames = 6;
 
     explicit SpriteCache(SDL_Renderer* renderer);
 
-    // Called once per frame, before drawing.
-    void BeginFrame(uint64_t frame);
+    // Called once per frame, before drawing. On a sweep frame (kSweepFrames) the textures named in
+    // `shown` (sorted serials of what the window still shows) count as used, and what was neither
+    // drawn nor shown for the idle frames is let go.
+    void BeginFrame(uint64_t frame, const std::vector<uint64_t>& shown = {});
+    static bool SweepFrame(uint64_t frame) { return frame % kSweepFrames == 0; }
+    // The serial of the texture the cache last handed out (what the item being drawn copies from).
+    uint64_t lastServed() const { return lastServed_; }
+    void ClearServed() { lastServed_ = 0; }
 
     // A texture showing the sprite at (at least) the drawn size in window pixels, or null when the
     // picture cannot be read (logged once per file).
@@ -89,9 +120,7 @@ public:
     // picture differently from a whole one) and nothing elsewhere.
     const CachedTexture* Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h,
                                    bool lasting = true, const SDL_Rect* clip = nullptr);
-    // A stretched copy made before, or null. A copy drawn again stands for the picture at that size:
-    // a large picture's own texture is let go once nothing drew it for a while (made again should it
-    // be needed another way).
+    // A stretched copy made before, or null.
     const CachedTexture* FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w, int h);
     static constexpr size_t kMaxStretchedBytes = 8u << 20;
 
@@ -119,6 +148,7 @@ private:
     std::unordered_set<std::string> svgNoted_;                    // files whose skipped parts were logged
     std::unordered_set<std::string> failed_;
     uint64_t frame_ = 0;
+    uint64_t lastServed_ = 0;
     size_t loads_ = 0;
     std::unordered_set<size_t> wanted_, wantedBefore_;  // stretched copies missed this frame and the one before
 };
