@@ -74,4 +74,9 @@ int RoundToInt(double value);
 // digits; negatives and NaN read as 0).
 std::string FormatHMS(double seconds);
 
+// The value of one hexadecimal digit, or -1.
+int HexDigit(char c);
+// ASCII letters in lower case, everything else as it is (locale-free, for names in data files).
+std::string AsciiLower(std::string_view s);
+
 }  // namespace engine

@@ -17,14 +17,14 @@ build() {  # name, sources...
   local name=$1; shift
   if [[ -n ${only:-} && $only != "$name" ]]; then return; fi
   echo "building $out/$name"
-  "$cxx" "${flags[@]}" "$@" -o "$out/$name" -lpthread -lsqlite3 -lcurl
+  "$cxx" "${flags[@]}" "$@" -o "$out/$name" -lpthread -lsqlite3 -ldl
 }
 
 only=${1:-}
 build csv_fuzz tools/fuzz/csv_fuzz.cpp src/localization/CSVReader.cpp src/localization/TextsContainer.cpp \
   src/localization/SystemLanguage.cpp src/engine/Log.cpp src/engine/Format.cpp
 json=(src/data/EconomyData.cpp src/data/Catalogues.cpp src/services/RemoteConfigService.cpp src/services/ServiceFaults.cpp
-      src/services/Workers.cpp src/services/Reachability.cpp "${engine[@]}")
+      src/services/Workers.cpp src/services/Reachability.cpp src/services/CurlLibrary.cpp "${engine[@]}")
 build remote_config_fuzz -DFUZZ_READER=1 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build economy_fuzz -DFUZZ_READER=2 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
 build avatars_fuzz -DFUZZ_READER=3 tools/fuzz/json_readers_fuzz.cpp "${json[@]}"
@@ -34,4 +34,5 @@ build popup_rules_fuzz tools/fuzz/popup_rules_fuzz.cpp src/popups/PopupRules.cpp
   src/engine/Format.cpp
 build font_fuzz tools/fuzz/font_fuzz.cpp src/engine/raster/TrueType.cpp src/engine/raster/ScaledFont.cpp \
   src/engine/raster/Rasteriser.cpp
-build svg_fuzz tools/fuzz/svg_fuzz.cpp src/engine/raster/Svg.cpp src/engine/raster/Rasteriser.cpp
+build svg_fuzz tools/fuzz/svg_fuzz.cpp src/engine/raster/Svg.cpp src/engine/raster/Rasteriser.cpp \
+  src/engine/Format.cpp src/engine/Log.cpp

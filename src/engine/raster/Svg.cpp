@@ -9,6 +9,7 @@
 #include <numbers>
 #include <utility>
 
+#include "engine/Format.h"
 #include "engine/raster/Rasteriser.h"
 
 namespace engine::raster {
@@ -213,20 +214,6 @@ std::vector<float> NumberList(std::string_view v, bool* ok) {
     return out;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::optional<Colour> ParseColour(std::string_view v) {
     v = Trim(v);
     auto byte = [](int x) { return float(x) / 255.f; };
@@ -239,7 +226,7 @@ std::optional<Colour> ParseColour(std::string_view v) {
         if (h.size() == 3) return Colour{byte(d[0] * 17), byte(d[1] * 17), byte(d[2] * 17)};
         return Colour{byte(d[0] * 16 + d[1]), byte(d[2] * 16 + d[3]), byte(d[4] * 16 + d[5])};
     }
-    const std::string name = Lower(v);
+    const std::string name = AsciiLower(v);
     if (name.rfind("rgb(", 0) == 0 && name.back() == ')') {
         const char* p = name.data() + 4;
         const char* end = name.data() + name.size() - 1;

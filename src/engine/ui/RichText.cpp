@@ -2,24 +2,12 @@
 
 #include <cctype>
 
+#include "engine/Format.h"
 #include "engine/ui/Utf8.h"
 
 namespace engine {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -51,7 +39,7 @@ public:
             value = Unquote(body.substr(eq + 1));
             hasValue = true;
         }
-        std::string n = Lower(name);
+        std::string n = AsciiLower(name);
         if (n == "color" && hasValue) {
             auto c = ParseColor(value);
             if (!c) return false;
@@ -137,7 +125,7 @@ std::optional<Color> ParseColor(std::string_view value) {
         {"cyan", 0x00FFFF},   {"magenta", 0xFF00FF}, {"grey", 0x808080},  {"gray", 0x808080},
         {"lightblue", 0xADD8E6}, {"pink", 0xFFC0CB},
     };
-    std::string n = Lower(value);
+    std::string n = AsciiLower(value);
     for (auto& named : kNames)
         if (n == named.name) return Color::Hex(named.rgb);
     return std::nullopt;
