@@ -22,6 +22,30 @@ bool AxisAligned(const Vec2 w[4]) {
            std::fabs(w[0].y - w[3].y) < eps && w[2].x > w[1].x && w[0].y > w[1].y;
 }
 
+// Corners in window pixels (bottom-left, top-left, top-right, bottom-right of the picture) that form a
+// rectangle with sides of at least a pixel, turned and perhaps mirrored.
+bool TurnedRectangle(const Vec2 w[4], Turned* out) {
+    const Vec2 right = w[3] - w[0], down = w[0] - w[1];
+    const float width = right.Length(), height = down.Length();
+    if (!(width >= 1 && height >= 1) || !std::isfinite(width) || !std::isfinite(height)) return false;
+    const Vec2 far = w[1] + right;  // where the top-right corner lies on a parallelogram
+    if (std::fabs(far.x - w[2].x) > 0.05f || std::fabs(far.y - w[2].y) > 0.05f) return false;
+    if (std::fabs(right.x * down.x + right.y * down.y) > 1e-3f * width * height) return false;  // sheared
+    out->right = right;
+    out->down = down;
+    out->mirrored = right.x * down.y - right.y * down.x < 0;
+    // Mirrored: the picture is flipped left to right first, and its own right then points the other way.
+    const Vec2 along = out->mirrored ? Vec2{-right.x, -right.y} : right;
+    double degrees = std::atan2(static_cast<double>(along.y), static_cast<double>(along.x)) * 180.0 / 3.14159265358979323846;
+    // A quarter turn is exact: the renderer then moves pixels instead of sampling them.
+    const double quarter = std::round(degrees / 90.0) * 90.0;
+    if (std::fabs(degrees - quarter) < 0.01) degrees = quarter;
+    if (degrees < 0) degrees += 360;
+    if (degrees >= 360) degrees -= 360;
+    out->degrees = degrees;
+    return true;
+}
+
 SDL_FRect BoundsOf(const Vec2 w[4]) { return {w[1].x, w[1].y, w[2].x - w[1].x, w[0].y - w[1].y}; }
 
 // Whole pixels whose centres the rectangle covers; never thinner than one pixel, so hairlines show.
@@ -476,6 +500,9 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
     const float radius = tex ? 0.f : item.cornerRadius * box.scale;
     const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
     if (!AxisAligned(w) || (partial && !linear)) {
+        Turned turned;
+        if (tex && software_ && (!partial || linear) && TurnedRectangle(w, &turned) && DrawTurned(item, turned, w, color))
+            return;
         DrawShape(tex ? tex->texture.get() : nullptr, w, item, radius, color);
         return;
     }
@@ -592,6 +619,39 @@ void Painter::DrawTriangles(SDL_Texture* texture) {
     for (size_t i = 0; i < indices_.size(); ++i) indices_[i] = static_cast<int>(i);
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
+}
+
+// The software renderer turns a picture as triangles many times slower than it turns a copy of it
+// (a quarter turn only moves pixels): the picture stretched to its drawn size (or the part a linear
+// fill leaves) is turned about its centre and copied unscaled.
+bool Painter::DrawTurned(const DrawItem& item, const Turned& t, const Vec2 w[4], SDL_Color color) {
+    const int iw = static_cast<int>(std::lround(t.right.Length())), ih = static_cast<int>(std::lround(t.down.Length()));
+    if (iw <= 0 || ih <= 0) return false;
+    const CachedTexture* s = sprites_.Stretched(*item.sprite, t.right.Length(), t.down.Length(), item.grey, iw, ih);
+    if (!s) return false;
+    SDL_Rect part{0, 0, iw, ih};
+    if (item.fill != FillMethod::None && item.fillAmount < 1) {
+        const float a = Clamp01(item.fillAmount);
+        if (item.fill == FillMethod::Horizontal) {
+            part.w = static_cast<int>(std::lround(static_cast<float>(iw) * a));
+            if (item.fillOrigin == 1) part.x = iw - part.w;
+        } else {
+            part.h = static_cast<int>(std::lround(static_cast<float>(ih) * a));
+            if (item.fillOrigin != 1) part.y = ih - part.h;  // from the bottom
+        }
+        if (part.w <= 0 || part.h <= 0) return true;
+    }
+    // The part's centre along the picture's own axes, from its top-left corner.
+    const float u = (static_cast<float>(part.x) + static_cast<float>(part.w) / 2) / static_cast<float>(iw);
+    const float v = (static_cast<float>(part.y) + static_cast<float>(part.h) / 2) / static_cast<float>(ih);
+    const Vec2 centre = w[1] + t.right * u + t.down * v;
+    const SDL_FRect dst{centre.x - static_cast<float>(part.w) / 2, centre.y - static_cast<float>(part.h) / 2,
+                        static_cast<float>(part.w), static_cast<float>(part.h)};
+    SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+    SDL_RenderCopyExF(renderer_, s->texture.get(), &part, &dst, t.degrees, nullptr,
+                      t.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return true;
 }
 
 void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& item, float radius, SDL_Color color) {

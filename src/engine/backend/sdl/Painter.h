@@ -29,6 +29,14 @@ namespace engine::sdl {
 
 constexpr Color kBarColor = Color::Hex(0x03070D);
 
+// A rectangle turned by any angle, perhaps mirrored, in window pixels: the picture's own axes (x to the
+// right, y down, as its pixels lie), the turn clockwise on the screen, and whether it is mirrored.
+struct Turned {
+    Vec2 right, down;
+    double degrees = 0;
+    bool mirrored = false;
+};
+
 class Painter {
 public:
     static constexpr size_t kMaxTextTextures = 384;
@@ -82,6 +90,7 @@ private:
     void NotePeak();
     void DrawOne(const DrawItem& item, const Letterbox& box, bool stayed);
     void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box);
+    bool DrawTurned(const DrawItem& item, const Turned& turned, const Vec2 window[4], SDL_Color color);
     void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
     void FillUpright(const SDL_Rect& rect, float radiusPixels, SDL_Color color);
     void SetBlend(bool blend);
