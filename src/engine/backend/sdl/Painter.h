@@ -71,6 +71,7 @@ private:
         uint64_t hash = 0;
         SDL_Rect bounds{};  // window pixels it may touch (empty: nothing)
         bool whole = false;  // clipping it could change its pixels: damage that touches it covers it
+        SDL_Rect opaque{};   // window pixels it paints opaque, as far as known (empty: none known)
     };
     struct TextPlace {
         CachedTexture* texture = nullptr;
@@ -96,7 +97,10 @@ private:
     void SetBlend(bool blend);
     void DrawTriangles(SDL_Texture* texture);
     bool ApplyClip(const DrawItem& item, const Letterbox& box);
-    void DrawBackground(const DrawList& list, const Letterbox& box);
+    void DrawBackground(const DrawList& list, const Letterbox& box, bool fill = true);
+    // Copies a stretched copy unscaled at `to` in a colour; its opaque middle without blending.
+    void CopyStretched(const CachedTexture& copy, const SDL_Rect& to, SDL_Color color);
+    SDL_Rect OpaqueMiddle(const CachedTexture& copy);
 
     // The window's pixels are those of the last frame drawn to it: its box, background and items.
     bool windowValid_ = false;
@@ -108,8 +112,11 @@ private:
     std::vector<std::pair<uint64_t, int>> lookup_;  // the last frame's hashes, sorted
     std::vector<SDL_Rect> damage_;
     std::vector<char> tiles_;
+    std::vector<size_t> wholeItems_;
     SDL_Rect damageNow_{};
     bool damaging_ = false;  // drawing clipped to damageNow_
+    Seen* drawing_ = nullptr;  // what is remembered of the item being drawn
+    std::vector<uint32_t> readBack_;
     size_t keptUsed_ = 0;
     size_t damagePixels_ = 0;
     uint64_t frame_ = 0;

@@ -35,6 +35,8 @@ struct CachedTexture {
     TexturePtr texture;
     int width = 0, height = 0;
     uint64_t used = 0;
+    // The painter's note of the opaque middle of a stretched copy (x, y, w, h; w < 0: not looked at).
+    mutable int opaque[4] = {0, 0, -1, 0};
 };
 
 // Makes a texture of a surface (blending on, linear filtering); null on failure.
