@@ -223,17 +223,6 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     } else {
         DrawDamaged(list, box);
     }
-    if (getenv("PDUMP") && frame_ >= 400 && frame_ < 403) {
-        for (const SDL_Rect& r : damage_) fprintf(stderr, "DAMAGE %d %d %d %d\n", r.x, r.y, r.w, r.h);
-        for (size_t i = 0; i < n; ++i) {
-            const DrawItem& it = list.items[i];
-            if (matched_[i] >= 0 && !now_[i].whole) continue;
-            fprintf(stderr, "%3zu %s %-28s a=%.2f m=%d b=%d,%d %dx%d w=%d\n", i, it.kind == DrawItem::Kind::Text ? "T" : "Q",
-                    it.sprite ? it.sprite->path.c_str() + 20 : (it.kind == DrawItem::Kind::Text ? it.runs.empty() ? "" : it.runs[0].text.c_str() : "solid"),
-                    it.color.a, matched_[i], now_[i].bounds.x, now_[i].bounds.y, now_[i].bounds.w, now_[i].bounds.h, now_[i].whole);
-        }
-        fprintf(stderr, "----\n");
-    }
     windowValid_ = true;
     lastBox_ = box;
     lastBackground_ = list.background;
