@@ -769,6 +769,9 @@ bool Painter::DrawTurned(const DrawItem& item, const Turned& t, const Vec2 w[4],
                         static_cast<float>(part.w), static_cast<float>(part.h)};
     SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+    // Turned with filtering, the software renderer is as slow as with triangles. The copy is never
+    // drawn scaled, so its scale mode matters only here (the renderer reads it when it draws).
+    SDL_SetTextureScaleMode(s->texture.get(), SDL_ScaleModeNearest);
     SDL_RenderCopyExF(renderer_, s->texture.get(), &part, &dst, t.degrees, nullptr,
                       t.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return true;
