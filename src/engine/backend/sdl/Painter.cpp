@@ -137,7 +137,7 @@ bool Beyond(const SDL_Rect& r, const Letterbox& box) {
 }
 
 // Changes are gathered on a grid of tiles of this size.
-constexpr int kTile = 16;
+constexpr int kTile = 8;
 // Two damage rectangles are joined when their union adds at most this many pixels: drawing a piece of
 // damage costs about as much as that many pixels besides its area.
 constexpr long long kCheapWaste = 1024;
