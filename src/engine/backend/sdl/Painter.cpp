@@ -286,19 +286,18 @@ void Painter::FindDamage(const DrawList&, const Letterbox& box) {
         return true;
     };
     auto tile = [&](int tx, int ty) -> char& { return tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)]; };
-    bool any = false;
+    int left = cols, top = rows, right = -1, bottom = -1;  // the tiles marked lie in these
     auto mark = [&](const SDL_Rect& r) {
         int x0, y0, x1, y1;
         if (!span(r, &x0, &y0, &x1, &y1)) return;
-        any = true;
-        for (int ty = y0; ty <= y1; ++ty)
-            for (int tx = x0; tx <= x1; ++tx) tile(tx, ty) = 1;
+        left = std::min(left, x0), top = std::min(top, y0), right = std::max(right, x1), bottom = std::max(bottom, y1);
+        for (int ty = y0; ty <= y1; ++ty) std::memset(&tile(x0, ty), 1, static_cast<size_t>(x1 - x0 + 1));
     };
     for (size_t j = 0; j < last_.size(); ++j)
         if (!oldMatched_[j]) mark(last_[j].bounds);
     for (size_t i = 0; i < now_.size(); ++i)
         if (matched_[i] < 0) mark(now_[i].bounds);
-    if (!any) return;
+    if (right < 0) return;
     // An item whose pixels a clip could change is either untouched or drawn whole.
     wholeItems_.clear();
     for (size_t i = 0; i < now_.size(); ++i)
@@ -318,20 +317,19 @@ void Painter::FindDamage(const DrawList&, const Letterbox& box) {
         }
     }
     damage_.clear();
-    for (int ty = 0; ty < rows; ++ty)
-        for (int tx = 0; tx < cols; ++tx) {
+    for (int ty = top; ty <= bottom; ++ty)
+        for (int tx = left; tx <= right; ++tx) {
             if (tile(tx, ty) != 1) continue;
             int end = tx;
-            while (end < cols && tile(end, ty) == 1) ++end;
-            int bottom = ty + 1;
-            for (; bottom < rows; ++bottom) {
+            while (end <= right && tile(end, ty) == 1) ++end;
+            int below = ty + 1;
+            for (; below <= bottom; ++below) {
                 bool full = true;
-                for (int x = tx; x < end && full; ++x) full = tile(x, bottom) == 1;
+                for (int x = tx; x < end && full; ++x) full = tile(x, below) == 1;
                 if (!full) break;
             }
-            for (int y = ty; y < bottom; ++y)
-                for (int x = tx; x < end; ++x) tile(x, y) = 2;
-            SDL_Rect r{tx * kTile, ty * kTile, (end - tx) * kTile, (bottom - ty) * kTile};
+            for (int y = ty; y < below; ++y) std::memset(&tile(tx, y), 2, static_cast<size_t>(end - tx));
+            SDL_Rect r{tx * kTile, ty * kTile, (end - tx) * kTile, (below - ty) * kTile};
             SDL_IntersectRect(&r, &window, &r);
             damage_.push_back(r);
             tx = end - 1;
