@@ -53,8 +53,11 @@ struct Summary {
         if (busy.frames)
             std::printf("busy match frame 540x960 (shot in flight, header shake, coin burst, banner strip): mean %.3f ms, 95th percentile %.3f ms over %zu frames\n",
                         busy.mean, busy.p95, busy.frames);
-        if (bare.frames && busy.frames)
+        if (bare.frames && busy.frames) {
             std::printf("busy over bare: +%.3f ms mean, +%.3f ms at the 95th percentile\n", busy.mean - bare.mean, busy.p95 - bare.p95);
+            if (bare.p95 > 0)
+                std::printf("busy frame at the 95th percentile: %.2f times the bare frame's (goal: at most 4)\n", busy.p95 / bare.p95);
+        }
     }
 };
 Summary summary;

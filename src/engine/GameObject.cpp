@@ -38,6 +38,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         world_->DetachRoot(this);
     }
     parent_ = newParent;
+    Transform::Changed();
     if (parent_) {
         parent_->children_.push_back(this);
     } else {

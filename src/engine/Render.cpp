@@ -15,6 +15,7 @@ struct Layer {
     bool world;
     int order;
     std::vector<DrawItem> items;
+    std::vector<int> sorting;  // per item of the world layer: its graphic's sorting order
 };
 
 struct Collector {
@@ -43,7 +44,7 @@ struct Collector {
                 if (canvas->isRootCanvas() || canvas->overrideSorting) {
                     bool world = canvas->isRootCanvas() ? canvas->renderMode == CanvasRenderMode::WorldSpace
                                                         : layers[layer].world;
-                    layers.push_back({world, canvas->EffectiveSortingOrder(), {}});
+                    layers.push_back({world, canvas->EffectiveSortingOrder(), {}, {}});
                     layer = layers.size() - 1;
                     ctx.worldSpace = world;
                 }
@@ -51,8 +52,11 @@ struct Collector {
         }
         if (roles & Component::kDrawGraphic)
             for (auto& c : g->components())
-                if (c->drawRole() == Component::kDrawGraphic && c->enabled())
-                    static_cast<Graphic*>(c.get())->Populate(layers[layer].items, ctx);
+                if (c->drawRole() == Component::kDrawGraphic && c->enabled()) {
+                    auto* graphic = static_cast<Graphic*>(c.get());
+                    graphic->Populate(layers[layer].items, ctx);
+                    if (layer == 0) layers[0].sorting.resize(layers[0].items.size(), graphic->sortingOrder());
+                }
         if (masked) {
             Vec3 wc[4];
             g->transform().GetWorldCorners(wc);
@@ -78,7 +82,7 @@ DrawList CollectDrawList(World& world) {
     DrawList out;
     if (Camera* cam = Camera::main()) out.background = cam->backgroundColor;
     Collector col;
-    col.layers.push_back({true, 0, {}});  // world objects outside canvases
+    col.layers.push_back({true, 0, {}, {}});  // world objects outside canvases
     for (GameObject* root : world.roots()) {
         DrawContext ctx;
         ctx.worldSpace = true;
@@ -89,9 +93,9 @@ DrawList CollectDrawList(World& world) {
     if (std::vector<DrawItem>& world = col.layers[0].items; world.size() > 1) {
         std::vector<std::pair<int, size_t>> order(world.size());
         bool sorted = true;
+        const std::vector<int>& sorting = col.layers[0].sorting;
         for (size_t i = 0; i < world.size(); ++i) {
-            const Graphic* g = world[i].source ? world[i].source->GetComponent<Graphic>() : nullptr;
-            order[i] = {g ? g->sortingOrder() : 0, i};
+            order[i] = {i < sorting.size() ? sorting[i] : 0, i};
             sorted = sorted && (i == 0 || order[i - 1].first <= order[i].first);
         }
         if (!sorted) {

@@ -38,12 +38,16 @@ Transform* Transform::parent() const {
 
 Vec2 Transform::size() const {
     if (!isRect_) return {};
+    if (sizeAt_ == generation_) return size_;
     Transform* p = parent();
     if (p && p->isRect_) {
         Vec2 ps = p->size();
-        return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+        size_ = {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    } else {
+        size_ = sizeDelta_;
     }
-    return sizeDelta_;
+    sizeAt_ = generation_;
+    return size_;
 }
 
 Rect Transform::rect() const {
@@ -66,6 +70,7 @@ Vec3 Transform::localPosition() const {
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
+    Changed();
     if (!isRect_) {
         position_ = p;
         return;
@@ -76,6 +81,7 @@ void Transform::SetLocalPosition(Vec3 p) {
 }
 
 void Transform::Stretch() {
+    Changed();
     isRect_ = true;
     anchorMin_ = {0, 0};
     anchorMax_ = {1, 1};
@@ -100,9 +106,11 @@ Affine Transform::LocalToParent() const {
 }
 
 Affine Transform::LocalToWorld() const {
-    Affine m = LocalToParent();
-    for (Transform* p = parent(); p; p = p->parent()) m = p->LocalToParent() * m;
-    return m;
+    if (worldAt_ == generation_) return world_;
+    const Transform* p = parent();
+    world_ = p ? p->LocalToWorld() * LocalToParent() : LocalToParent();
+    worldAt_ = generation_;
+    return world_;
 }
 
 Vec3 Transform::position() const {

@@ -7,6 +7,8 @@
 //   size          = parentSize * (anchorMax - anchorMin) + sizeDelta
 //   pivotPosition = parentRectMin + parentSize * lerp(anchorMin, anchorMax, pivot) + anchoredPosition
 // Setting the local or world position of a rect object moves its anchoredPosition to match.
+#include <cstdint>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -34,10 +36,10 @@ public:
     Vec3 localPosition() const;
     void SetLocalPosition(Vec3 p);
     Vec3 localScale() const { return scale_; }
-    void SetLocalScale(Vec3 s) { scale_ = s; }
-    void SetLocalScale(float s) { scale_ = {s, s, s}; }
+    void SetLocalScale(Vec3 s) { scale_ = s, Changed(); }
+    void SetLocalScale(float s) { scale_ = {s, s, s}, Changed(); }
     float localRotation() const { return rotation_; }  // degrees
-    void SetLocalRotation(float degrees) { rotation_ = degrees; }
+    void SetLocalRotation(float degrees) { rotation_ = degrees, Changed(); }
 
     // World space.
     Vec3 position() const;
@@ -51,18 +53,18 @@ public:
 
     // Rect (UI) part.
     bool isRect() const { return isRect_; }
-    void SetIsRect(bool r) { isRect_ = r; }
+    void SetIsRect(bool r) { isRect_ = r, Changed(); }
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }
     Vec2 pivot() const { return pivot_; }
     Vec2 anchoredPosition() const { return anchoredPosition_; }
     Vec2 sizeDelta() const { return sizeDelta_; }
-    void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
-    void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
-    void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max; }
-    void SetPivot(Vec2 v) { pivot_ = v; }
-    void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
-    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void SetAnchorMin(Vec2 v) { anchorMin_ = v, Changed(); }
+    void SetAnchorMax(Vec2 v) { anchorMax_ = v, Changed(); }
+    void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max, Changed(); }
+    void SetPivot(Vec2 v) { pivot_ = v, Changed(); }
+    void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v, Changed(); }
+    void SetSizeDelta(Vec2 v) { sizeDelta_ = v, Changed(); }
     // Fills the parent: anchors 0..1, no size delta, centred.
     void Stretch();
     // Size of the rectangle in local units; (0,0) for a non-rect object.
@@ -72,9 +74,18 @@ public:
     // Corners in world space: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(Vec3 out[4]) const;
 
+    // Any change of a transform or of the tree of objects: world matrices and sizes worked out before
+    // are worked out again when next asked for (a frame's drawing asks for each many times).
+    static void Changed() { ++generation_; }
+
 private:
     friend class GameObject;
     Vec2 AnchorReference() const;  // where anchoredPosition (0,0) puts the pivot, in parent space
+
+    inline static uint64_t generation_ = 1;
+    mutable uint64_t worldAt_ = 0, sizeAt_ = 0;  // the generation the cached values belong to
+    mutable Affine world_;
+    mutable Vec2 size_;
 
     GameObject* owner_;
     Vec3 position_;  // for non-rect objects; z for rect objects

@@ -31,6 +31,7 @@ GameObject* World::Create(std::string name, GameObject* parent) {
     auto* g = new GameObject(this, std::move(name));
     if (parent) {
         g->parent_ = parent;
+        Transform::Changed();
         parent->children_.push_back(g);
     } else {
         roots_.push_back(g);
@@ -118,6 +119,7 @@ void World::DestroyNow(Object* o) {
         if (g->parent_) {
             std::erase(g->parent_->children_, g);
             g->parent_ = nullptr;
+            Transform::Changed();
         } else {
             DetachRoot(g);
         }

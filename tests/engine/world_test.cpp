@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +200,47 @@ TEST_F(WorldTest, RectAnchorsPlaceChildrenInTheParentRectangle) {
     fill->transform().GetWorldCorners(corners);
     EXPECT_EQ(corners[0], (Vec3{-530, 840, 0}));
     EXPECT_EQ(corners[2], (Vec3{-330, 940, 0}));
+}
+
+// World matrices and sizes are kept between questions: every change up the tree, of any kind, must
+// show in the next answer, exactly as if nothing had been kept.
+TEST_F(WorldTest, KeptWorldPlacesFollowEveryChangeUpTheTree) {
+    GameObject* canvas = world.CreateUI("canvas");
+    canvas->transform().SetSizeDelta({1080, 1920});
+    GameObject* panel = world.CreateUI("panel", canvas);
+    panel->transform().SetSizeDelta({200, 100});
+    GameObject* other = world.CreateUI("other", canvas);
+    other->transform().SetAnchoredPosition({300, 0});
+    GameObject* leaf = world.CreateUI("leaf", panel);
+    leaf->transform().Stretch();
+    auto corner = [&] {
+        Vec3 c[4];
+        leaf->transform().GetWorldCorners(c);
+        return c[2];
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec3 topRight;  // of the leaf, worked out by hand
+    } cases[] = {
+        {"as built", [] {}, {100, 50, 0}},
+        {"the panel moves", [&] { panel->transform().SetAnchoredPosition({10, 20}); }, {110, 70, 0}},
+        {"the panel grows", [&] { panel->transform().SetSizeDelta({400, 100}); }, {210, 70, 0}},
+        {"the panel's pivot moves", [&] { panel->transform().SetPivot({0, 0}); }, {410, 120, 0}},
+        {"the canvas is scaled", [&] { canvas->transform().SetLocalScale(2); }, {820, 240, 0}},
+        {"the panel turns a quarter", [&] { panel->transform().SetLocalRotation(90); }, {-180, 840, 0}},
+        {"the leaf goes under another parent", [&] { leaf->SetParent(other, false); }, {700, 100, 0}},
+        {"the leaf's anchors change", [&] { leaf->transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f}); }, {600, 0, 0}},
+        {"the leaf's size changes", [&] { leaf->transform().SetSizeDelta({20, 10}); }, {620, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        corner();  // asked before the change: what is kept must not outlive it
+        c.change();
+        const Vec3 got = corner();
+        EXPECT_NEAR(got.x, c.topRight.x, 1e-3);
+        EXPECT_NEAR(got.y, c.topRight.y, 1e-3);
+    }
 }
 
 namespace {

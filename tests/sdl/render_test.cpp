@@ -250,6 +250,42 @@ TEST_F(RenderTest, RotatedSpriteAndTextDraw) {
     EXPECT_GT(shot->CountDifferent(550, 1920 - 1600, 950, 1920 - 1300, kBackground), 1000);
 }
 
+// A picture red on its left half and blue on its right, turned by quarter turns and other angles, and
+// mirrored: each half must land where the turn takes it, in a fresh window and in one kept from the
+// frame before.
+TEST_F(RenderTest, TurnedAndMirroredPicturesShowEachHalfWhereTheTurnTakesIt) {
+    const char* halves =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+        "<rect width='50' height='100' fill='#ff0000'/><rect x='50' width='50' height='100' fill='#0000ff'/></svg>";
+    SpritePtr sprite = SvgSprite(dir.Write("halves.svg", halves));
+    const RGB red(255, 0, 0), blue(0, 0, 255);
+    const struct {
+        float degrees;  // counter-clockwise, as the scene turns
+        bool mirrored;
+    } cases[] = {{0, false}, {90, false}, {180, false}, {270, false}, {0, true}, {90, true}, {30, false}, {-100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.degrees << (c.mirrored ? " mirrored" : ""));
+        DrawItem pic = Quad(390, 1110, 300, 300, kWhite);  // centred at (540, 1260)
+        pic.sprite = sprite;
+        if (c.mirrored) std::swap(pic.corners[0], pic.corners[3]), std::swap(pic.corners[1], pic.corners[2]);
+        const Vec2 centre{540, 1260};
+        const float a = c.degrees * DEG2RAD;
+        auto turn = [&](Vec2 d) { return centre + Vec2{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)}; };
+        for (Vec2& p : pic.corners) p = turn(p - centre);
+        // Where the middle of the frame's left and right halves go.
+        const Vec2 left = turn({-75, 0}), right = turn({75, 0});
+        DrawList list;
+        list.items.push_back(pic);
+        for (int frame = 0; frame < 2; ++frame) {  // drawn fresh, then from the copies kept
+            auto shot = Shoot(list);
+            ASSERT_TRUE(shot->ok());
+            EXPECT_TRUE(Near(shot->AtLogical(left.x, left.y), c.mirrored ? blue : red, 40)) << "frame " << frame;
+            EXPECT_TRUE(Near(shot->AtLogical(right.x, right.y), c.mirrored ? red : blue, 40)) << "frame " << frame;
+            EXPECT_EQ(shot->AtLogical(turn({0, 200}).x, turn({0, 200}).y), kBackground) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(RenderTest, PicturesInColourAndInGrey) {
     // 20 x 20: red on the left, blue on the right.
     auto sprite = std::make_shared<Sprite>(*SvgSprite(dir.Write(

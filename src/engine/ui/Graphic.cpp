@@ -15,7 +15,8 @@ Vec2 DrawContext::ToScreen(Vec3 world) const {
 void Graphic::ScreenCorners(const DrawContext& ctx, Vec2 out[4]) const {
     Vec3 wc[4];
     transform().GetWorldCorners(wc);
-    for (int i = 0; i < 4; ++i) out[i] = ctx.ToScreen(wc[i]);
+    Camera* cam = ctx.worldSpace ? Camera::main() : nullptr;
+    for (int i = 0; i < 4; ++i) out[i] = cam ? cam->WorldToScreenPoint(wc[i]) : wc[i].xy();
 }
 
 DrawItem Graphic::BaseItem(const DrawContext& ctx) const {

@@ -8,8 +8,13 @@ namespace engine {
 
 bool IsSeenThroughCamera(const GameObject* g) {
     const Canvas* top = nullptr;
+    // Canvases are known by their draw role: no typed lookup on every object up the tree.
     for (; g; g = g->parent())
-        if (auto* c = g->GetComponent<Canvas>(); c && c->enabled()) top = c;
+        for (const auto& c : g->components())
+            if (c->drawRole() == Component::kDrawCanvas && !c->IsDestroying()) {
+                if (c->enabled()) top = static_cast<const Canvas*>(c.get());
+                break;  // the first canvas of an object is the one GetComponent finds
+            }
     return !top || top->renderMode == CanvasRenderMode::WorldSpace;
 }
 

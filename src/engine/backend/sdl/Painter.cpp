@@ -22,6 +22,30 @@ bool AxisAligned(const Vec2 w[4]) {
            std::fabs(w[0].y - w[3].y) < eps && w[2].x > w[1].x && w[0].y > w[1].y;
 }
 
+// Corners in window pixels (bottom-left, top-left, top-right, bottom-right of the picture) that form a
+// rectangle with sides of at least a pixel, turned and perhaps mirrored.
+bool TurnedRectangle(const Vec2 w[4], Turned* out) {
+    const Vec2 right = w[3] - w[0], down = w[0] - w[1];
+    const float width = right.Length(), height = down.Length();
+    if (!(width >= 1 && height >= 1) || !std::isfinite(width) || !std::isfinite(height)) return false;
+    const Vec2 far = w[1] + right;  // where the top-right corner lies on a parallelogram
+    if (std::fabs(far.x - w[2].x) > 0.05f || std::fabs(far.y - w[2].y) > 0.05f) return false;
+    if (std::fabs(right.x * down.x + right.y * down.y) > 1e-3f * width * height) return false;  // sheared
+    out->right = right;
+    out->down = down;
+    out->mirrored = right.x * down.y - right.y * down.x < 0;
+    // Mirrored: the picture is flipped left to right first, and its own right then points the other way.
+    const Vec2 along = out->mirrored ? Vec2{-right.x, -right.y} : right;
+    double degrees = std::atan2(static_cast<double>(along.y), static_cast<double>(along.x)) * 180.0 / 3.14159265358979323846;
+    // A quarter turn is exact: the renderer then moves pixels instead of sampling them.
+    const double quarter = std::round(degrees / 90.0) * 90.0;
+    if (std::fabs(degrees - quarter) < 0.01) degrees = quarter;
+    if (degrees < 0) degrees += 360;
+    if (degrees >= 360) degrees -= 360;
+    out->degrees = degrees;
+    return true;
+}
+
 SDL_FRect BoundsOf(const Vec2 w[4]) { return {w[1].x, w[1].y, w[2].x - w[1].x, w[0].y - w[1].y}; }
 
 // Whole pixels whose centres the rectangle covers; never thinner than one pixel, so hairlines show.
@@ -112,11 +136,13 @@ bool Beyond(const SDL_Rect& r, const Letterbox& box) {
     return r.x < 0 || r.y < 0 || r.x + r.w > box.windowWidth || r.y + r.h > box.windowHeight;
 }
 
-// More changed items than this are gathered on a grid of tiles of this size first.
-constexpr size_t kManyDamageRects = 48;
-constexpr int kTile = 16;
-// At most this many damage rectangles; more are merged, the pair that wastes least first.
-constexpr size_t kMaxDamageRects = 8;
+// Changes are gathered on a grid of tiles of this size.
+constexpr int kTile = 8;
+// Two damage rectangles are joined when their union adds at most this many pixels: drawing a piece of
+// damage costs about as much as that many pixels besides its area.
+constexpr long long kCheapWaste = 1024;
+// At most this many damage rectangles; more are joined, the pair that wastes least first.
+constexpr size_t kMaxDamageRects = 24;
 // Pixels around an item's corners that its drawing may touch (rounding, filtering).
 constexpr int kBoundsPad = 2;
 // A frame whose damage covers more of the window than this draws everything instead.
@@ -184,6 +210,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
             now_[i].bounds = old.bounds;
             now_[i].whole = old.whole;
             now_[i].texture = old.texture;
+            now_[i].opaque = old.opaque;
         } else {
             const uint64_t hash = now_[i].hash;
             now_[i] = Measure(list.items[i], box);
@@ -214,13 +241,18 @@ void Painter::DrawAll(const DrawList& list, const Letterbox& box) {
     keptUsed_ = 0;
     damaging_ = false;
     DrawBackground(list, box);
+    const bool remember = now_.size() == list.items.size();
     if (box.windowWidth > 0 && box.windowHeight > 0)
-        for (size_t i = 0; i < list.items.size(); ++i) DrawNoted(list, i, box);
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            drawing_ = remember ? &now_[i] : nullptr;
+            DrawNoted(list, i, box);
+        }
+    drawing_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void Painter::DrawNoted(const DrawList& list, size_t i, const Letterbox& box) {
-    if (!noting_) {
+    if (!noting_ || i >= now_.size()) {
         DrawOne(list.items[i], box, matched_[i] >= 0);
         return;
     }
@@ -243,76 +275,103 @@ void Painter::DrawDamaged(const DrawList& list, const Letterbox& box) {
     for (const SDL_Rect& d : damage_) {
         damageNow_ = d;
         damaging_ = true;
-        DrawBackground(list, box);
-        for (size_t i = 0; i < list.items.size(); ++i) {
+        // What an item that stayed paints opaque over the whole piece hides the background and
+        // everything under it.
+        size_t first = 0;
+        for (size_t i = list.items.size(); i-- > 0;)
+            if (matched_[i] >= 0 && !Empty(now_[i].opaque) && Contains(now_[i].opaque, d)) {
+                first = i;
+                break;
+            }
+        DrawBackground(list, box, first == 0);
+        for (size_t i = first; i < list.items.size(); ++i) {
             if (Empty(now_[i].bounds) || !Overlap(now_[i].bounds, d)) continue;
             drawn[i] = 1;
+            drawing_ = &now_[i];
             DrawNoted(list, i, box);
         }
     }
+    drawing_ = nullptr;
     damaging_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     keptUsed_ = static_cast<size_t>(std::count(drawn.begin(), drawn.end(), 0));
 }
 
-void Painter::FindDamage(const DrawList& list, const Letterbox& box) {
+void Painter::FindDamage(const DrawList&, const Letterbox& box) {
+    // What changed is gathered on a grid of small tiles, so that scattered small changes (a coin burst)
+    // do not draw again everything between them; the tiles then become a few rectangles, each as wide
+    // and then as tall as the marked tiles allow, and rectangles that waste little when joined are.
     const SDL_Rect window{0, 0, box.windowWidth, box.windowHeight};
-    auto add = [&](const SDL_Rect& r) {
+    const int cols = (box.windowWidth + kTile - 1) / kTile, rows = (box.windowHeight + kTile - 1) / kTile;
+    tiles_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    auto span = [&](const SDL_Rect& r, int* x0, int* y0, int* x1, int* y1) {
         SDL_Rect cut;
-        if (!Empty(r) && SDL_IntersectRect(&r, &window, &cut)) damage_.push_back(cut);
+        if (Empty(r) || !SDL_IntersectRect(&r, &window, &cut)) return false;
+        *x0 = cut.x / kTile, *y0 = cut.y / kTile;
+        *x1 = std::min(cols - 1, (cut.x + cut.w - 1) / kTile), *y1 = std::min(rows - 1, (cut.y + cut.h - 1) / kTile);
+        return true;
+    };
+    auto tile = [&](int tx, int ty) -> char& { return tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)]; };
+    int left = cols, top = rows, right = -1, bottom = -1;  // the tiles marked lie in these
+    auto mark = [&](const SDL_Rect& r) {
+        int x0, y0, x1, y1;
+        if (!span(r, &x0, &y0, &x1, &y1)) return;
+        left = std::min(left, x0), top = std::min(top, y0), right = std::max(right, x1), bottom = std::max(bottom, y1);
+        for (int ty = y0; ty <= y1; ++ty) std::memset(&tile(x0, ty), 1, static_cast<size_t>(x1 - x0 + 1));
     };
     for (size_t j = 0; j < last_.size(); ++j)
-        if (!oldMatched_[j]) add(last_[j].bounds);
+        if (!oldMatched_[j]) mark(last_[j].bounds);
     for (size_t i = 0; i < now_.size(); ++i)
-        if (matched_[i] < 0) add(now_[i].bounds);
-    if (damage_.size() > kManyDamageRects) {
-        // Many small changes (a big coin burst): the tiles they touch, as runs of tiles along each row
-        // of tiles, a run joined to the one above it when they span the same tiles.
-        const int cols = (box.windowWidth + kTile - 1) / kTile, rows = (box.windowHeight + kTile - 1) / kTile;
-        tiles_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
-        for (const SDL_Rect& r : damage_)
-            for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile && ty < rows; ++ty)
-                for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile && tx < cols; ++tx)
-                    tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)] = 1;
-        damage_.clear();
-        std::vector<SDL_Rect> open, next;
-        for (int ty = 0; ty < rows; ++ty) {
-            next.clear();
-            for (int tx = 0; tx < cols;) {
-                if (!tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)]) {
-                    ++tx;
-                    continue;
+        if (matched_[i] < 0) mark(now_[i].bounds);
+    if (right < 0) return;
+    // An item whose pixels a clip could change is either untouched or drawn whole.
+    wholeItems_.clear();
+    for (size_t i = 0; i < now_.size(); ++i)
+        if (now_[i].whole && !Empty(now_[i].bounds)) wholeItems_.push_back(i);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i : wholeItems_) {
+            int x0, y0, x1, y1;
+            if (!span(now_[i].bounds, &x0, &y0, &x1, &y1)) continue;
+            bool touched = false, all = true;
+            for (int ty = y0; ty <= y1; ++ty)
+                for (int tx = x0; tx <= x1; ++tx) {
+                    if (tile(tx, ty)) touched = true;
+                    else all = false;
                 }
-                int end = tx;
-                while (end < cols && tiles_[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(end)]) ++end;
-                SDL_Rect run{tx * kTile, ty * kTile, (end - tx) * kTile, kTile};
-                auto above = std::find_if(open.begin(), open.end(), [&](const SDL_Rect& o) { return o.x == run.x && o.w == run.w; });
-                if (above != open.end()) {
-                    run.y = above->y;
-                    run.h = above->h + kTile;
-                    open.erase(above);
-                }
-                next.push_back(run);
-                tx = end;
-            }
-            damage_.insert(damage_.end(), open.begin(), open.end());  // runs that end on this row
-            std::swap(open, next);
+            if (touched && !all) mark(now_[i].bounds), grew = true;
         }
-        damage_.insert(damage_.end(), open.begin(), open.end());
-        for (SDL_Rect& r : damage_) SDL_IntersectRect(&r, &window, &r);
     }
-    // Merge what overlaps, then the closest pairs down to a few rectangles; and an item whose pixels
-    // a clip could change is either untouched or wholly inside.
+    damage_.clear();
+    for (int ty = top; ty <= bottom; ++ty)
+        for (int tx = left; tx <= right; ++tx) {
+            if (tile(tx, ty) != 1) continue;
+            int end = tx;
+            while (end <= right && tile(end, ty) == 1) ++end;
+            int below = ty + 1;
+            for (; below <= bottom; ++below) {
+                bool full = true;
+                for (int x = tx; x < end && full; ++x) full = tile(x, below) == 1;
+                if (!full) break;
+            }
+            for (int y = ty; y < below; ++y) std::memset(&tile(tx, y), 2, static_cast<size_t>(end - tx));
+            SDL_Rect r{tx * kTile, ty * kTile, (end - tx) * kTile, (below - ty) * kTile};
+            SDL_IntersectRect(&r, &window, &r);
+            damage_.push_back(r);
+            tx = end - 1;
+        }
+    // Join what overlaps (never drawn twice) and what wastes little, then the cheapest pairs down to a
+    // bounded count; and an item drawn whole must lie wholly inside one rectangle.
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t a = 0; a < damage_.size(); ++a)
             for (size_t b = a + 1; b < damage_.size(); ++b)
                 if (Overlap(damage_[a], damage_[b]) ||
-                    Area(Union(damage_[a], damage_[b])) <= Area(damage_[a]) + Area(damage_[b])) {
+                    Area(Union(damage_[a], damage_[b])) - Area(damage_[a]) - Area(damage_[b]) <= kCheapWaste) {
                     damage_[a] = Union(damage_[a], damage_[b]);
                     damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(b));
                     changed = true;
-                    --b;
+                    b = a;  // a grew: look at every other one again
                 }
         while (damage_.size() > kMaxDamageRects) {
             size_t ba = 0, bb = 1;
@@ -326,15 +385,11 @@ void Painter::FindDamage(const DrawList& list, const Letterbox& box) {
             damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bb));
             changed = true;
         }
-        for (size_t i = 0; i < now_.size(); ++i) {
-            // A picture that changed may be copied scaled (no stretched copy yet): the clip must not cut
-            // it either.
-            const Seen& s = now_[i];
-            const bool changedPicture = matched_[i] < 0 && list.items[i].sprite;
-            if (!(s.whole || changedPicture) || Empty(s.bounds)) continue;
+        for (size_t i : wholeItems_) {
+            const SDL_Rect& bounds = now_[i].bounds;
             for (SDL_Rect& d : damage_)
-                if (Overlap(d, s.bounds) && !Contains(d, s.bounds)) {
-                    d = Union(d, s.bounds);
+                if (Overlap(d, bounds) && !Contains(d, bounds)) {
+                    d = Union(d, bounds);
                     changed = true;
                 }
         }
@@ -388,11 +443,14 @@ Painter::Seen Painter::Measure(const DrawItem& item, const Letterbox& box) {
         return s;
     }
     // Drawn as triangles: a smaller clip could change its pixels. Rectangle fills and unscaled copies
-    // (stretched copies, texts) clip exactly.
+    // (stretched copies, texts, turned copies) clip exactly.
     const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
-    // (A picture cut by a clip is copied from a copy made for that cut, which clips exactly; one that
-    // changed since the frame before lies wholly inside the damage.)
-    if (!upright || (partial && !linear)) {
+    // (A picture cut by a clip is copied from a copy made for that cut, which clips exactly; one cut by
+    // the damage is copied from a stretched copy made for it.)
+    Turned turned;
+    const bool turnable = software_ && (!partial || linear) && (item.kind == DrawItem::Kind::Text || item.sprite) &&
+                          TurnedRectangle(pts, &turned);
+    if ((!upright && !turnable) || (partial && !linear)) {
         s.whole = true;
     } else if (item.kind == DrawItem::Kind::Quad && item.cornerRadius * box.scale >= 0.5f) {
         s.whole = true;  // the corners are triangles
@@ -414,7 +472,7 @@ void Painter::NotePeak() {
     if (total > peak_.total) peak_ = {total, pictures, stretched, text};
 }
 
-void Painter::DrawBackground(const DrawList& list, const Letterbox& box) {
+void Painter::DrawBackground(const DrawList& list, const Letterbox& box, bool fill) {
     blending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Color bars = ToSdl(kBarColor, false);
@@ -435,10 +493,10 @@ void Painter::DrawBackground(const DrawList& list, const Letterbox& box) {
                          {0, c.y, c.x, c.h},
                          {c.x + c.w, c.y, box.windowWidth - c.x - c.w, c.h}};
     for (const SDL_Rect& band : bands)
-        if (band.w > 0 && band.h > 0 && (!damaging_ || Overlap(band, damageNow_))) SDL_RenderFillRect(renderer_, &band);
+        if (fill && band.w > 0 && band.h > 0 && (!damaging_ || Overlap(band, damageNow_))) SDL_RenderFillRect(renderer_, &band);
     SDL_Color bg = ToSdl(list.background, false);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    if (!damaging_ || Overlap(canvasClip_, damageNow_)) SDL_RenderFillRect(renderer_, &canvasClip_);
+    if (fill && (!damaging_ || Overlap(canvasClip_, damageNow_))) SDL_RenderFillRect(renderer_, &canvasClip_);
 
     // Nothing drawn may spill into the bars.
     currentClip_ = canvasClip_;
@@ -479,6 +537,9 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
         return;
     }
     const CachedTexture* tex = nullptr;
+    // A changed picture that the damage cuts is copied from a stretched copy made now: a scaled copy
+    // cut by a clip samples the picture differently from a whole one.
+    auto lasting = [&](const SDL_Rect& whole) { return stayed || (damaging_ && !Contains(damageNow_, whole)); };
     if (item.sprite && software_ && !partial && AxisAligned(w)) {
         // Drawn before at this size, wholly inside the clip or past the target's edges: the stretched
         // copy, without the picture.
@@ -488,9 +549,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
         if (Contains(c, whole) || Beyond(whole, box)) {
             if (const CachedTexture* s = sprites_.FindStretched(*item.sprite, Vec2::Distance(w[0], w[3]),
                                                                 Vec2::Distance(w[0], w[1]), item.grey, whole.w, whole.h)) {
-                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
-                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
-                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                CopyStretched(*s, whole, color);
                 return;
             }
         }
@@ -502,6 +561,9 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
     const float radius = tex ? 0.f : item.cornerRadius * box.scale;
     const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
     if (!AxisAligned(w) || (partial && !linear)) {
+        Turned turned;
+        if (tex && software_ && (!partial || linear) && TurnedRectangle(w, &turned) && DrawTurned(item, turned, w, color))
+            return;
         DrawShape(tex ? tex->texture.get() : nullptr, w, item, radius, color);
         return;
     }
@@ -541,10 +603,14 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
         if (software_ && (whole.w != tex->width || whole.h != tex->height) && whole.w > 0 && whole.h > 0 &&
             (Contains(clip, whole) || Beyond(whole, box))) {
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
-                                                            item.grey, whole.w, whole.h, stayed)) {
-                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
-                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
-                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                                                            item.grey, whole.w, whole.h, lasting(whole))) {
+                if (partial) {
+                    SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+                    SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+                    SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                } else {
+                    CopyStretched(*s, whole, color);
+                }
                 if (partial) clipSet_ = SetClip(currentClip_);
                 return;
             }
@@ -557,7 +623,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             cut.x -= whole.x;
             cut.y -= whole.y;
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
-                                                            item.grey, whole.w, whole.h, stayed, &cut)) {
+                                                            item.grey, whole.w, whole.h, lasting(whole), &cut)) {
                 SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(s->texture.get(), color.a);
                 SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
@@ -570,6 +636,85 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
         FillUpright(bounds, radius, color);
     }
     if (partial) clipSet_ = SetClip(currentClip_);
+}
+
+void Painter::CopyStretched(const CachedTexture& copy, const SDL_Rect& to, SDL_Color color) {
+    SDL_Texture* t = copy.texture.get();
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, color.a);
+    // Tinted or translucent, every pixel blends.
+    const bool plain = (color.r & color.g & color.b & color.a) == 255;
+    const SDL_Rect core = plain ? OpaqueMiddle(copy) : SDL_Rect{};
+    if (Empty(core) || Area(core) < 64) {
+        SDL_RenderCopy(renderer_, t, nullptr, &to);
+        return;
+    }
+    // A blended pixel of full alpha is the picture's own: the middle is copied, the rim around it blended.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_Rect at{to.x + core.x, to.y + core.y, core.w, core.h};
+    SDL_RenderCopy(renderer_, t, &core, &at);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    const SDL_Rect rim[4] = {{0, 0, copy.width, core.y},
+                             {0, core.y + core.h, copy.width, copy.height - core.y - core.h},
+                             {0, core.y, core.x, core.h},
+                             {core.x + core.w, core.y, copy.width - core.x - core.w, core.h}};
+    for (const SDL_Rect& r : rim) {
+        if (Empty(r)) continue;
+        SDL_Rect dst{to.x + r.x, to.y + r.y, r.w, r.h};
+        SDL_RenderCopy(renderer_, t, &r, &dst);
+    }
+    if (drawing_) {
+        // Remembered for the next frames, cut by the item's clip.
+        SDL_Rect shown;
+        if (SDL_IntersectRect(&at, &currentClip_, &shown)) drawing_->opaque = shown;
+    }
+}
+
+// The largest rectangle of fully opaque pixels found about the middle of a stretched copy, read back
+// once: rows are taken outwards from the middle row while each keeps an opaque run across the middle
+// column, and the band of rows whose common run is largest wins.
+SDL_Rect Painter::OpaqueMiddle(const CachedTexture& copy) {
+    int* o = copy.opaque;
+    auto found = [o] { return SDL_Rect{o[0], o[1], o[2], o[3]}; };
+    if (o[2] >= 0) return found();
+    o[0] = o[1] = o[2] = o[3] = 0;
+    const int w = copy.width, h = copy.height;
+    if (w <= 0 || h <= 0) return found();
+    readBack_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    bool ok = SDL_SetRenderTarget(renderer_, copy.texture.get()) == 0 &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    if (!ok) return found();
+    auto opaque = [&](int x, int y) { return (readBack_[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >> 24) == 255; };
+    const int cx = w / 2, cy = h / 2;
+    if (!opaque(cx, cy)) return found();
+    auto run = [&](int y, int* left, int* right) {
+        if (!opaque(cx, y)) return false;
+        int l = cx, r = cx + 1;
+        while (l > 0 && opaque(l - 1, y)) --l;
+        while (r < w && opaque(r, y)) ++r;
+        *left = l, *right = r;
+        return true;
+    };
+    int left = 0, right = w, top = cy, bottom = cy;  // rows [top, bottom]
+    run(cy, &left, &right);
+    long long best = 0;
+    for (bool upOpen = true, downOpen = true;;) {
+        const long long area = static_cast<long long>(right - left) * (bottom - top + 1);
+        if (area > best) best = area, o[0] = left, o[1] = top, o[2] = right - left, o[3] = bottom - top + 1;
+        int l = 0, r = 0;
+        if (upOpen && (upOpen = top > 0 && run(top - 1, &l, &r))) --top, left = std::max(left, l), right = std::min(right, r);
+        if (downOpen && (downOpen = bottom + 1 < h && run(bottom + 1, &l, &r))) ++bottom, left = std::max(left, l), right = std::min(right, r);
+        if (!upOpen && !downOpen) break;
+    }
+    const long long area = static_cast<long long>(right - left) * (bottom - top + 1);
+    if (area > best) o[0] = left, o[1] = top, o[2] = right - left, o[3] = bottom - top + 1;
+    return found();
 }
 
 void Painter::FillUpright(const SDL_Rect& r, float radius, SDL_Color color) {
@@ -618,6 +763,42 @@ void Painter::DrawTriangles(SDL_Texture* texture) {
     for (size_t i = 0; i < indices_.size(); ++i) indices_[i] = static_cast<int>(i);
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
+}
+
+// The software renderer turns a picture as triangles many times slower than it turns a copy of it
+// (a quarter turn only moves pixels): the picture stretched to its drawn size (or the part a linear
+// fill leaves) is turned about its centre and copied unscaled.
+bool Painter::DrawTurned(const DrawItem& item, const Turned& t, const Vec2 w[4], SDL_Color color) {
+    const int iw = static_cast<int>(std::lround(t.right.Length())), ih = static_cast<int>(std::lround(t.down.Length()));
+    if (iw <= 0 || ih <= 0) return false;
+    const CachedTexture* s = sprites_.Stretched(*item.sprite, t.right.Length(), t.down.Length(), item.grey, iw, ih);
+    if (!s) return false;
+    SDL_Rect part{0, 0, iw, ih};
+    if (item.fill != FillMethod::None && item.fillAmount < 1) {
+        const float a = Clamp01(item.fillAmount);
+        if (item.fill == FillMethod::Horizontal) {
+            part.w = static_cast<int>(std::lround(static_cast<float>(iw) * a));
+            if (item.fillOrigin == 1) part.x = iw - part.w;
+        } else {
+            part.h = static_cast<int>(std::lround(static_cast<float>(ih) * a));
+            if (item.fillOrigin != 1) part.y = ih - part.h;  // from the bottom
+        }
+        if (part.w <= 0 || part.h <= 0) return true;
+    }
+    // The part's centre along the picture's own axes, from its top-left corner.
+    const float u = (static_cast<float>(part.x) + static_cast<float>(part.w) / 2) / static_cast<float>(iw);
+    const float v = (static_cast<float>(part.y) + static_cast<float>(part.h) / 2) / static_cast<float>(ih);
+    const Vec2 centre = w[1] + t.right * u + t.down * v;
+    const SDL_FRect dst{centre.x - static_cast<float>(part.w) / 2, centre.y - static_cast<float>(part.h) / 2,
+                        static_cast<float>(part.w), static_cast<float>(part.h)};
+    SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(s->texture.get(), color.a);
+    // Turned with filtering, the software renderer is as slow as with triangles. The copy is never
+    // drawn scaled, so its scale mode matters only here (the renderer reads it when it draws).
+    SDL_SetTextureScaleMode(s->texture.get(), SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(renderer_, s->texture.get(), &part, &dst, t.degrees, nullptr,
+                      t.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return true;
 }
 
 void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& item, float radius, SDL_Color color) {
@@ -721,6 +902,16 @@ void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& b
         return;
     }
     Vec2 q[4] = {origin + uy * th, origin, origin + ux * tw, origin + ux * tw + uy * th};
+    if (Turned t; software_ && TurnedRectangle(q, &t)) {
+        // Turned by the software renderer as a copy, many times faster than as triangles.
+        SDL_SetTextureColorMod(tex->texture.get(), tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex->texture.get(), tint.a);
+        const Vec2 centre = origin + ux * (tw / 2) + uy * (th / 2);
+        const SDL_FRect dst{centre.x - tw / 2, centre.y - th / 2, tw, th};
+        SDL_RenderCopyExF(renderer_, tex->texture.get(), nullptr, &dst, t.degrees, nullptr,
+                          t.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        return;
+    }
     const UV uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     SDL_SetTextureColorMod(tex->texture.get(), 255, 255, 255);  // the vertices carry the tint
     SDL_SetTextureAlphaMod(tex->texture.get(), 255);

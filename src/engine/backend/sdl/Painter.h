@@ -29,6 +29,14 @@ namespace engine::sdl {
 
 constexpr Color kBarColor = Color::Hex(0x03070D);
 
+// A rectangle turned by any angle, perhaps mirrored, in window pixels: the picture's own axes (x to the
+// right, y down, as its pixels lie), the turn clockwise on the screen, and whether it is mirrored.
+struct Turned {
+    Vec2 right, down;
+    double degrees = 0;
+    bool mirrored = false;
+};
+
 class Painter {
 public:
     static constexpr size_t kMaxTextTextures = 384;
@@ -65,6 +73,7 @@ private:
         SDL_Rect bounds{};  // window pixels it may touch (empty: nothing)
         bool whole = false;  // clipping it could change its pixels: damage that touches it covers it
         uint64_t texture = 0;  // the serial of the texture it was last drawn from (0: none)
+        SDL_Rect opaque{};   // window pixels it paints opaque, as far as known (empty: none known)
     };
     struct TextPlace {
         CachedTexture* texture = nullptr;
@@ -88,12 +97,16 @@ private:
     // On a sweep frame: the textures the window still shows (the last frame's items), sorted.
     const std::vector<uint64_t>& Shown();
     void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box);
+    bool DrawTurned(const DrawItem& item, const Turned& turned, const Vec2 window[4], SDL_Color color);
     void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
     void FillUpright(const SDL_Rect& rect, float radiusPixels, SDL_Color color);
     void SetBlend(bool blend);
     void DrawTriangles(SDL_Texture* texture);
     bool ApplyClip(const DrawItem& item, const Letterbox& box);
-    void DrawBackground(const DrawList& list, const Letterbox& box);
+    void DrawBackground(const DrawList& list, const Letterbox& box, bool fill = true);
+    // Copies a stretched copy unscaled at `to` in a colour; its opaque middle without blending.
+    void CopyStretched(const CachedTexture& copy, const SDL_Rect& to, SDL_Color color);
+    SDL_Rect OpaqueMiddle(const CachedTexture& copy);
 
     // The window's pixels are those of the last frame drawn to it: its box, background and items.
     bool windowValid_ = false;
@@ -105,8 +118,11 @@ private:
     std::vector<std::pair<uint64_t, int>> lookup_;  // the last frame's hashes, sorted
     std::vector<SDL_Rect> damage_;
     std::vector<char> tiles_;
+    std::vector<size_t> wholeItems_;
     SDL_Rect damageNow_{};
     bool damaging_ = false;  // drawing clipped to damageNow_
+    Seen* drawing_ = nullptr;  // what is remembered of the item being drawn
+    std::vector<uint32_t> readBack_;
     size_t keptUsed_ = 0;
     size_t damagePixels_ = 0;
     uint64_t frame_ = 0;

@@ -17,6 +17,13 @@ void SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     CachedTexture out;
     if (!surface) return out;
+    // In the layout of the software renderer's window (XRGB): blended copies of other layouts (SVG
+    // rasters are RGBA bytes) take the renderer's slow per-pixel path, several times slower.
+    SurfacePtr argb;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->Amask) {
+        argb.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (argb) surface = argb.get();
+    }
     out.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
     if (!out.texture) return out;
     SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);

@@ -39,6 +39,8 @@ struct CachedTexture {
     int width = 0, height = 0;
     uint64_t used = 0;
     uint64_t serial = 0;
+    // The painter's note of the opaque middle of a stretched copy (x, y, w, h; w < 0: not looked at).
+    mutable int opaque[4] = {0, 0, -1, 0};
 };
 
 // The bytes of a texture's pixels.
