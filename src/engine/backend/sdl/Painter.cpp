@@ -680,19 +680,33 @@ SDL_Rect Painter::OpaqueMiddle(const CachedTexture& copy) {
     o[0] = o[1] = o[2] = o[3] = 0;
     const int w = copy.width, h = copy.height;
     if (w <= 0 || h <= 0) return found();
-    readBack_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // The copy's rows are read back one at a time, as the search reaches them: no second picture of it
+    // is held, whatever its size.
+    readBack_.resize(static_cast<size_t>(w));
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     SDL_Rect clip{};
     const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    bool ok = SDL_SetRenderTarget(renderer_, copy.texture.get()) == 0 &&
-              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0;
-    SDL_SetRenderTarget(renderer_, before);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
-    if (!ok) return found();
-    auto opaque = [&](int x, int y) { return (readBack_[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >> 24) == 255; };
+    bool ok = SDL_SetRenderTarget(renderer_, copy.texture.get()) == 0;
+    int rowRead = -1;
+    auto row = [&](int y) {
+        if (ok && y != rowRead) {
+            const SDL_Rect r{0, y, w, 1};
+            ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0;
+            rowRead = y;
+        }
+        return ok;
+    };
+    auto opaque = [&](int x, int y) { return row(y) && (readBack_[static_cast<size_t>(x)] >> 24) == 255; };
+    auto restore = [&] {
+        SDL_SetRenderTarget(renderer_, before);
+        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    };
     const int cx = w / 2, cy = h / 2;
-    if (!opaque(cx, cy)) return found();
+    if (!opaque(cx, cy)) {
+        restore();
+        return found();
+    }
     auto run = [&](int y, int* left, int* right) {
         if (!opaque(cx, y)) return false;
         int l = cx, r = cx + 1;
@@ -711,6 +725,11 @@ SDL_Rect Painter::OpaqueMiddle(const CachedTexture& copy) {
         if (upOpen && (upOpen = top > 0 && run(top - 1, &l, &r))) --top, left = std::max(left, l), right = std::min(right, r);
         if (downOpen && (downOpen = bottom + 1 < h && run(bottom + 1, &l, &r))) ++bottom, left = std::max(left, l), right = std::min(right, r);
         if (!upOpen && !downOpen) break;
+    }
+    restore();
+    if (!ok) {
+        o[0] = o[1] = o[2] = o[3] = 0;  // a row that could not be read: nothing is known opaque
+        return found();
     }
     const long long area = static_cast<long long>(right - left) * (bottom - top + 1);
     if (area > best) o[0] = left, o[1] = top, o[2] = right - left, o[3] = bottom - top + 1;
