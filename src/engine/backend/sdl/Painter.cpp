@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/GameObject.h"
 #include "engine/backend/sdl/Geometry.h"
 
 namespace engine::sdl {
@@ -219,6 +220,17 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     }
     damage_.clear();
     if (same) FindDamage(list, box);
+    if (watchDamage_) {
+        nowNames_.resize(n);
+        for (size_t i = 0; i < n; ++i) nowNames_[i] = list.items[i].source ? list.items[i].source->name() : "?";
+        if (same) {
+            for (size_t j = 0; j < last_.size() && j < lastNames_.size(); ++j)
+                if (!oldMatched_[j] && !Empty(last_[j].bounds)) damageBySource_[lastNames_[j] + " (was)"] += double(Area(last_[j].bounds));
+            for (size_t i = 0; i < n; ++i)
+                if (matched_[i] < 0 && !Empty(now_[i].bounds)) damageBySource_[nowNames_[i]] += double(Area(now_[i].bounds));
+        }
+        std::swap(lastNames_, nowNames_);
+    }
     const double windowArea = static_cast<double>(box.windowWidth) * box.windowHeight;
     double damaged = 0;
     for (const SDL_Rect& r : damage_) damaged += static_cast<double>(Area(r));

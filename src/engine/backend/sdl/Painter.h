@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Render.h"
@@ -64,6 +66,13 @@ public:
     };
     const Peak& peak() const { return peak_; }
     size_t textTextures() const { return textTextures_.size(); }
+    // Where the damage comes from, for finding what changes without need: when on, every frame adds
+    // the area of each item that appeared, vanished or changed to the name of the object that drew it.
+    void WatchDamage(bool on) {
+        watchDamage_ = on;
+        damageBySource_.clear();
+    }
+    const std::unordered_map<std::string, double>& damageBySource() const { return damageBySource_; }
     size_t textBytes() const { return textTextures_.cost(); }
 
 private:
@@ -143,6 +152,9 @@ private:
     uint64_t textServed_ = 0;  // the text texture TextPlacement last handed out
     bool noting_ = false;      // drawing the window's frame: DrawNoted keeps what each item drew from
     std::vector<uint64_t> shown_;
+    bool watchDamage_ = false;
+    std::vector<std::string> lastNames_, nowNames_;  // who drew each item, while watching
+    std::unordered_map<std::string, double> damageBySource_;
 };
 
 }  // namespace engine::sdl
