@@ -216,7 +216,7 @@ void BM_BusyMatchFrame(benchmark::State& state) {
         for (const auto& [name, area] : sdl->painter()->damageBySource()) by.emplace_back(area, name);
         std::sort(by.rbegin(), by.rend());
         std::printf("damaged area by object, in windows per frame:\n");
-        for (size_t i = 0; i < by.size() && i < 15; ++i)
+        for (size_t i = 0; i < by.size() && i < 60; ++i)
             std::printf("  %7.4f  %s\n", by[i].first / (540.0 * 960.0) / static_cast<double>(ms.size()), by[i].second.c_str());
         sdl->painter()->WatchDamage(false);
     }

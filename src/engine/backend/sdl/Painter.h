@@ -94,6 +94,9 @@ private:
     void DrawDamaged(const DrawList& list, const Letterbox& box);
     Seen Measure(const DrawItem& item, const Letterbox& box);
     bool ItemClip(const DrawItem& item, const Letterbox& box, SDL_Rect* clip) const;
+    // Fills `form` (a PixelForm) for an item whose pixels follow from whole window pixels; false for
+    // any other.
+    bool FormOf(const DrawItem& item, const Letterbox& box, void* form) const;
     void FindDamage(const DrawList& list, const Letterbox& box);
     // Sets the renderer's clip to r cut by the damage rectangle being drawn; false (nothing set) when
     // nothing of r is left.
@@ -154,6 +157,7 @@ private:
     std::vector<uint64_t> shown_;
     bool watchDamage_ = false;
     std::vector<std::string> lastNames_, nowNames_;  // who drew each item, while watching
+    std::vector<const GameObject*> lastSources_;      // (never followed: only told apart)
     std::unordered_map<std::string, double> damageBySource_;
 };
 

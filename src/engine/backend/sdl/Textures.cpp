@@ -90,19 +90,25 @@ uint32_t SpriteCache::FileOf(const Sprite& sprite) {
     return file;
 }
 
+int SpriteCache::RasterWidthFor(const Sprite& sprite, float drawnWidth, float drawnHeight) {
+    if (!sprite.isSvg) return 0;
+    // Wide enough that neither side is drawn larger than rasterised (the picture keeps its aspect).
+    float natW = sprite.size.x > 0 ? sprite.size.x : 1, natH = sprite.size.y > 0 ? sprite.size.y : 1;
+    float s = std::max(std::fabs(drawnWidth) / natW, std::fabs(drawnHeight) / natH);
+    if (!std::isfinite(s)) s = 1;
+    // The height follows from the width and the aspect: both sides stay within the raster limit.
+    const double widest = std::min<double>(kMaxRasterSide, std::floor(kMaxRasterSide * double(natW) / natH));
+    if (widest < 1) return 0;
+    return static_cast<int>(std::min<double>(SizeBucket(std::min(natW * s, float(kMaxRasterSide))), widest));
+}
+
 bool SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, Key* key) {
     *key = Key{};
     key->file = FileOf(sprite);
     key->grey = grey;
     if (sprite.isSvg) {
-        // Wide enough that neither side is drawn larger than rasterised (the picture keeps its aspect).
-        float natW = sprite.size.x > 0 ? sprite.size.x : 1, natH = sprite.size.y > 0 ? sprite.size.y : 1;
-        float s = std::max(std::fabs(drawnWidth) / natW, std::fabs(drawnHeight) / natH);
-        if (!std::isfinite(s)) s = 1;
-        // The height follows from the width and the aspect: both sides stay within the raster limit.
-        const double widest = std::min<double>(kMaxRasterSide, std::floor(kMaxRasterSide * double(natW) / natH));
-        if (widest < 1) return false;  // no raster of this aspect fits: the caller refuses the picture
-        key->rasterWidth = static_cast<int>(std::min<double>(SizeBucket(std::min(natW * s, float(kMaxRasterSide))), widest));
+        key->rasterWidth = RasterWidthFor(sprite, drawnWidth, drawnHeight);
+        if (key->rasterWidth <= 0) return false;  // no raster of this aspect fits: the caller refuses the picture
     }
     return true;
 }

@@ -138,6 +138,9 @@ public:
     }
 
 public:
+    // The raster width of an SVG picture drawn at that size (0: another format, or no raster of the
+    // picture's aspect fits the raster limit).
+    static int RasterWidthFor(const Sprite& sprite, float drawnWidth, float drawnHeight);
     // A picture at a raster size: the file (as a number of this cache's own), grey or in colour, and
     // the raster width (0: the file's own size). A stretched copy adds its size and, for a copy made
     // for a cut, the cut (w < 0: none). Numbers, so that finding a texture builds no text per draw.
