@@ -210,10 +210,12 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     matched_.assign(n, -1);
     oldMatched_.assign(last_.size(), 0);
     canvasClip_ = PixelRect(box.CanvasInWindow());
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) now_[i].hash = LookHash(list.items[i]), now_[i].form = 0;
+    // The window pixels an item lands on, for an item that changed (0: none, or not looked at).
+    auto formOf = [&](size_t i) {
         PixelForm form;
-        now_[i].hash = FormOf(list.items[i], box, &form) ? LookHash(list.items[i], &form) : LookHash(list.items[i]);
-    }
+        return FormOf(list.items[i], box, &form) ? LookHash(list.items[i], &form) | 1 : uint64_t{0};
+    };
     const bool same = windowValid_ && SameBox(box, lastBox_) && SameColor(list.background, lastBackground_);
     if (same) {
         // Items of the last frame that this one has again, in the same relative order: each item takes
@@ -228,6 +230,24 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
             matched_[i] = after = it->second;
             oldMatched_[static_cast<size_t>(after)] = 1;
         }
+        // An item that changed but lands on the same window pixels as the unclaimed item in its place
+        // (the items of the two frames taken side by side between those claimed) is that item, kept
+        // as it is: a move or fade by less than a pixel step. The order stays that of the last frame.
+        size_t next = 0;  // the last frame's item in the place of the next one of this frame
+        for (size_t i = 0; i < n; ++i) {
+            if (matched_[i] >= 0) {
+                next = static_cast<size_t>(matched_[i]) + 1;
+                continue;
+            }
+            const size_t j = next;
+            if (j >= last_.size() || oldMatched_[j]) continue;  // claimed by a later item: not passed
+            next = j + 1;
+            if (!last_[j].form) continue;
+            now_[i].form = formOf(i);
+            if (now_[i].form != last_[j].form) continue;
+            matched_[i] = static_cast<int>(j);
+            oldMatched_[j] = 1;
+        }
     }
     canvasClip_ = PixelRect(box.CanvasInWindow());
     for (size_t i = 0; i < n; ++i) {
@@ -237,10 +257,12 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
             now_[i].whole = old.whole;
             now_[i].texture = old.texture;
             now_[i].opaque = old.opaque;
+            if (!now_[i].form) now_[i].form = old.form;
         } else {
-            const uint64_t hash = now_[i].hash;
+            const uint64_t hash = now_[i].hash, form = now_[i].form ? now_[i].form : formOf(i);
             now_[i] = Measure(list.items[i], box);
             now_[i].hash = hash;
+            now_[i].form = form;
         }
     }
     damage_.clear();

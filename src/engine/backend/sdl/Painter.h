@@ -79,6 +79,7 @@ private:
     // What the painter remembers of an item of the last frame.
     struct Seen {
         uint64_t hash = 0;
+        uint64_t form = 0;  // the window pixels it lands on, when they decide its pixels (0: not so)
         SDL_Rect bounds{};  // window pixels it may touch (empty: nothing)
         bool whole = false;  // clipping it could change its pixels: damage that touches it covers it
         uint64_t texture = 0;  // the serial of the texture it was last drawn from (0: none)
