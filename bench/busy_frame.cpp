@@ -24,6 +24,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -187,6 +188,10 @@ void BM_BusyMatchFrame(benchmark::State& state) {
     int measured = 0;
     double kept = 0, rects = 0, damaged = 0;
     const size_t loadsBefore = sdl ? sdl->cacheStats().spriteLoads : 0;
+    // KELVAST_BUSY_DAMAGE=1 prints which objects' items make most of the damaged area (watching costs
+    // frame time: figures of such a run are not comparable).
+    const bool watch = std::getenv("KELVAST_BUSY_DAMAGE") && sdl && sdl->painter();
+    if (watch) sdl->painter()->WatchDamage(true);
     std::vector<double> ms;
     for (auto _ : state) {
         if (shot && sdl && ++measured <= 100 && measured % 10 == 0) {
@@ -206,6 +211,15 @@ void BM_BusyMatchFrame(benchmark::State& state) {
         }
     }
     Report(state, summary.busy, ms);
+    if (watch && !ms.empty()) {
+        std::vector<std::pair<double, std::string>> by;
+        for (const auto& [name, area] : sdl->painter()->damageBySource()) by.emplace_back(area, name);
+        std::sort(by.rbegin(), by.rend());
+        std::printf("damaged area by object, in windows per frame:\n");
+        for (size_t i = 0; i < by.size() && i < 60; ++i)
+            std::printf("  %7.4f  %s\n", by[i].first / (540.0 * 960.0) / static_cast<double>(ms.size()), by[i].second.c_str());
+        sdl->painter()->WatchDamage(false);
+    }
     if (!ms.empty()) {
         state.counters["kept_items"] = kept / static_cast<double>(ms.size());
         state.counters["damage_rects"] = rects / static_cast<double>(ms.size());

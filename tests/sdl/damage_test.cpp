@@ -183,6 +183,67 @@ TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
     }
 }
 
+// An upright picture or fill that moves or fades by less than lands it on other window pixels (the
+// ends of eased moves) is kept as it is: nothing is drawn again, and the pixels stay those of drawing
+// everything. A step that does land elsewhere is drawn again.
+TEST(DamageTest, WhatMovesOrFadesByLessThanAPixelStepIsNotDrawnAgain) {
+    TempDir dir;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = dir.Write("pic.svg", kSvg);
+    sprite->name = "test/pic";
+    sprite->size = {100, 100};
+    sprite->isSvg = true;
+    // The window is half the canvas: a canvas unit is half a window pixel (y up), every item starts on
+    // whole window pixels, and every colour channel on a whole colour step.
+    auto scene = [&] {
+        DrawList l;
+        DrawItem pic = Quad(100, 200, 300, 240, Color(1, 1, 1, 1));
+        pic.sprite = sprite;
+        l.items.push_back(pic);
+        DrawItem tinted = Quad(500, 200, 260, 200, Color(1, 0.4f, 0.4f, 0.6f));
+        tinted.sprite = sprite;
+        l.items.push_back(tinted);
+        l.items.push_back(Quad(100, 900, 400, 200, Color(0.2f, 0.6f, 0.8f, 1)));
+        DrawItem rounded = Quad(600, 900, 300, 160, Color(1, 0.8f, 0.2f, 0.8f));
+        rounded.cornerRadius = 30;
+        l.items.push_back(rounded);
+        return l;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> change;
+        bool drawnAgain;
+    } cases[] = {
+        {"pictures and fills move by a fifth of a pixel (right and down)",
+         [](DrawList& l) {
+             for (DrawItem& d : l.items) Move(d, 0.4f, -0.4f);
+         },
+         false},
+        {"colours change by less than a colour step",
+         [](DrawList& l) {
+             for (DrawItem& d : l.items) d.color.a -= 0.0004f;
+         },
+         false},
+        {"a picture moves by a whole pixel", [](DrawList& l) { Move(l.items[0], 2, 0); }, true},
+        {"a fill moves by a whole pixel", [](DrawList& l) { Move(l.items[3], 0, -2); }, true},
+        {"a fill's colour changes by a colour step", [](DrawList& l) { l.items[2].color.g += 0.01f; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = MakeBackend();
+        ASSERT_TRUE(window);
+        window->Render(scene());
+        window->Render(scene());  // the stretched copies of what stays are made by now
+        DrawList changed = scene();
+        c.change(changed);
+        window->Render(changed);
+        EXPECT_EQ(window->cacheStats().damagePixels > 0, c.drawnAgain);
+        auto fresh = MakeBackend();
+        fresh->Render(changed);
+        EXPECT_EQ(Differences(WindowPixels(*window), WindowPixels(*fresh)), 0u);
+    }
+}
+
 TEST(DamageTest, RandomListsHaveThePixelsOfDrawingEverything) {
     TempDir dir;
     auto sprite = std::make_shared<Sprite>();

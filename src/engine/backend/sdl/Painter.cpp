@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/GameObject.h"
 #include "engine/backend/sdl/Geometry.h"
 
 namespace engine::sdl {
@@ -65,9 +66,18 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y =
 
 bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
+// What decides the pixels of an item that the painter draws from whole window pixels (an upright
+// picture copied at whole pixels, an upright fill): its rectangle, colour bytes, raster width and clip
+// in window pixels. An item that moves or fades by less than changes these keeps its pixels.
+struct PixelForm {
+    SDL_Rect at{}, clip{};
+    SDL_Color color{};
+    int raster = 0, radius = 0;
+};
+
 // A fingerprint of everything of an item that shows in the picture (not who drew it), to find what
-// stayed from one frame to the next.
-uint64_t LookHash(const DrawItem& d) {
+// stayed from one frame to the next; with `form`, the item's place, colour and clip are those.
+uint64_t LookHash(const DrawItem& d, const PixelForm* form = nullptr) {
     uint64_t h = 0x9E3779B97F4A7C15ull;
     auto word = [&h](uint64_t v) {
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -96,12 +106,24 @@ uint64_t LookHash(const DrawItem& d) {
          static_cast<uint64_t>(static_cast<uint32_t>(d.fillOrigin)) << 32);
     word(reinterpret_cast<uintptr_t>(d.sprite.get()));
     if (d.sprite) text(d.sprite->path), pair(d.sprite->size.x, d.sprite->size.y);
-    for (const Vec2& c : d.corners) pair(c.x, c.y);
-    pair(d.color.r, d.color.g), pair(d.color.b, d.color.a);
+    if (form) {
+        auto rect = [&word](const SDL_Rect& r) {
+            word(static_cast<uint64_t>(static_cast<uint32_t>(r.x)) | static_cast<uint64_t>(static_cast<uint32_t>(r.y)) << 32);
+            word(static_cast<uint64_t>(static_cast<uint32_t>(r.w)) | static_cast<uint64_t>(static_cast<uint32_t>(r.h)) << 32);
+        };
+        rect(form->at), rect(form->clip);
+        word(static_cast<uint64_t>(form->color.r) | static_cast<uint64_t>(form->color.g) << 8 |
+             static_cast<uint64_t>(form->color.b) << 16 | static_cast<uint64_t>(form->color.a) << 24 |
+             static_cast<uint64_t>(static_cast<uint32_t>(form->raster)) << 32);
+        word(static_cast<uint64_t>(static_cast<uint32_t>(form->radius)) | 1ull << 40);
+    } else {
+        for (const Vec2& c : d.corners) pair(c.x, c.y);
+        pair(d.color.r, d.color.g), pair(d.color.b, d.color.a);
+        word(d.clip.has_value());
+        if (d.clip) pair(d.clip->x, d.clip->y), pair(d.clip->width, d.clip->height);
+    }
     pair(d.fillAmount, d.cornerRadius), pair(d.fontSize, d.lineSpacing);
     text(d.font);
-    word(d.clip.has_value());
-    if (d.clip) pair(d.clip->x, d.clip->y), pair(d.clip->width, d.clip->height);
     for (const TextRun& r : d.runs) {
         text(r.text);
         pair(r.color.r, r.color.g), pair(r.color.b, r.color.a);
@@ -187,7 +209,13 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     now_.resize(n);
     matched_.assign(n, -1);
     oldMatched_.assign(last_.size(), 0);
-    for (size_t i = 0; i < n; ++i) now_[i].hash = LookHash(list.items[i]);
+    canvasClip_ = PixelRect(box.CanvasInWindow());
+    for (size_t i = 0; i < n; ++i) now_[i].hash = LookHash(list.items[i]), now_[i].form = 0;
+    // The window pixels an item lands on, for an item that changed (0: none, or not looked at).
+    auto formOf = [&](size_t i) {
+        PixelForm form;
+        return FormOf(list.items[i], box, &form) ? LookHash(list.items[i], &form) | 1 : uint64_t{0};
+    };
     const bool same = windowValid_ && SameBox(box, lastBox_) && SameColor(list.background, lastBackground_);
     if (same) {
         // Items of the last frame that this one has again, in the same relative order: each item takes
@@ -202,6 +230,24 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
             matched_[i] = after = it->second;
             oldMatched_[static_cast<size_t>(after)] = 1;
         }
+        // An item that changed but lands on the same window pixels as the unclaimed item in its place
+        // (the items of the two frames taken side by side between those claimed) is that item, kept
+        // as it is: a move or fade by less than a pixel step. The order stays that of the last frame.
+        size_t next = 0;  // the last frame's item in the place of the next one of this frame
+        for (size_t i = 0; i < n; ++i) {
+            if (matched_[i] >= 0) {
+                next = static_cast<size_t>(matched_[i]) + 1;
+                continue;
+            }
+            const size_t j = next;
+            if (j >= last_.size() || oldMatched_[j]) continue;  // claimed by a later item: not passed
+            next = j + 1;
+            if (!last_[j].form) continue;
+            now_[i].form = formOf(i);
+            if (now_[i].form != last_[j].form) continue;
+            matched_[i] = static_cast<int>(j);
+            oldMatched_[j] = 1;
+        }
     }
     canvasClip_ = PixelRect(box.CanvasInWindow());
     for (size_t i = 0; i < n; ++i) {
@@ -211,14 +257,36 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
             now_[i].whole = old.whole;
             now_[i].texture = old.texture;
             now_[i].opaque = old.opaque;
+            if (!now_[i].form) now_[i].form = old.form;
         } else {
-            const uint64_t hash = now_[i].hash;
+            const uint64_t hash = now_[i].hash, form = now_[i].form ? now_[i].form : formOf(i);
             now_[i] = Measure(list.items[i], box);
             now_[i].hash = hash;
+            now_[i].form = form;
         }
     }
     damage_.clear();
     if (same) FindDamage(list, box);
+    if (watchDamage_) {
+        nowNames_.resize(n);
+        for (size_t i = 0; i < n; ++i) nowNames_[i] = list.items[i].source ? list.items[i].source->name() : "?";
+        if (same) {
+            for (size_t j = 0; j < last_.size() && j < lastNames_.size(); ++j)
+                if (!oldMatched_[j] && !Empty(last_[j].bounds)) damageBySource_[lastNames_[j] + " (was)"] += double(Area(last_[j].bounds));
+            std::unordered_map<const GameObject*, SDL_Rect> gone;
+            for (size_t j = 0; j < last_.size() && j < lastSources_.size(); ++j)
+                if (!oldMatched_[j]) gone[lastSources_[j]] = last_[j].bounds;
+            for (size_t i = 0; i < n; ++i)
+                if (matched_[i] < 0 && !Empty(now_[i].bounds)) {
+                    auto g = gone.find(list.items[i].source);
+                    const bool still = g != gone.end() && SameRect(g->second, now_[i].bounds);
+                    damageBySource_[nowNames_[i] + (still ? " (same place)" : "")] += double(Area(now_[i].bounds));
+                }
+        }
+        std::swap(lastNames_, nowNames_);
+        lastSources_.resize(n);
+        for (size_t i = 0; i < n; ++i) lastSources_[i] = list.items[i].source;
+    }
     const double windowArea = static_cast<double>(box.windowWidth) * box.windowHeight;
     double damaged = 0;
     for (const SDL_Rect& r : damage_) damaged += static_cast<double>(Area(r));
@@ -394,6 +462,33 @@ void Painter::FindDamage(const DrawList&, const Letterbox& box) {
                 }
         }
     }
+}
+
+bool Painter::FormOf(const DrawItem& item, const Letterbox& box, void* into) const {
+    // Upright quads, whole (no partial fill), in the software window: copied or filled at whole pixels.
+    if (!software_ || item.kind != DrawItem::Kind::Quad || item.fill != FillMethod::None) return false;
+    if (item.sprite && !item.sprite->isSvg) return false;
+    Vec2 w[4];
+    for (int i = 0; i < 4; ++i) w[i] = box.ToWindow(item.corners[i]);
+    if (!AxisAligned(w)) return false;
+    auto* form = static_cast<PixelForm*>(into);
+    const SDL_FRect dst = BoundsOf(w);
+    if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) || !std::isfinite(dst.h) ||
+        std::fabs(dst.x) > 1e6f || std::fabs(dst.y) > 1e6f || dst.w > 1e6f || dst.h > 1e6f)
+        return false;
+    form->color = ToSdl(item.color, item.grey);
+    if (!ItemClip(item, box, &form->clip)) form->clip = {};
+    if (item.sprite) {
+        // The copy lands where the renderer puts a copy: the rectangle's corners cut to whole pixels.
+        form->at = {static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        form->raster = SpriteCache::RasterWidthFor(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]));
+        if (form->raster <= 0) return false;
+    } else {
+        form->at = EdgesOf(dst);
+        const int rad = std::min({static_cast<int>(std::lround(item.cornerRadius * box.scale)), form->at.w / 2, form->at.h / 2});
+        form->radius = std::max(0, rad);
+    }
+    return true;
 }
 
 bool Painter::ItemClip(const DrawItem& item, const Letterbox& box, SDL_Rect* clip) const {

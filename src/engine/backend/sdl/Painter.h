@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Render.h"
@@ -64,12 +66,20 @@ public:
     };
     const Peak& peak() const { return peak_; }
     size_t textTextures() const { return textTextures_.size(); }
+    // Where the damage comes from, for finding what changes without need: when on, every frame adds
+    // the area of each item that appeared, vanished or changed to the name of the object that drew it.
+    void WatchDamage(bool on) {
+        watchDamage_ = on;
+        damageBySource_.clear();
+    }
+    const std::unordered_map<std::string, double>& damageBySource() const { return damageBySource_; }
     size_t textBytes() const { return textTextures_.cost(); }
 
 private:
     // What the painter remembers of an item of the last frame.
     struct Seen {
         uint64_t hash = 0;
+        uint64_t form = 0;  // the window pixels it lands on, when they decide its pixels (0: not so)
         SDL_Rect bounds{};  // window pixels it may touch (empty: nothing)
         bool whole = false;  // clipping it could change its pixels: damage that touches it covers it
         uint64_t texture = 0;  // the serial of the texture it was last drawn from (0: none)
@@ -85,6 +95,9 @@ private:
     void DrawDamaged(const DrawList& list, const Letterbox& box);
     Seen Measure(const DrawItem& item, const Letterbox& box);
     bool ItemClip(const DrawItem& item, const Letterbox& box, SDL_Rect* clip) const;
+    // Fills `form` (a PixelForm) for an item whose pixels follow from whole window pixels; false for
+    // any other.
+    bool FormOf(const DrawItem& item, const Letterbox& box, void* form) const;
     void FindDamage(const DrawList& list, const Letterbox& box);
     // Sets the renderer's clip to r cut by the damage rectangle being drawn; false (nothing set) when
     // nothing of r is left.
@@ -143,6 +156,10 @@ private:
     uint64_t textServed_ = 0;  // the text texture TextPlacement last handed out
     bool noting_ = false;      // drawing the window's frame: DrawNoted keeps what each item drew from
     std::vector<uint64_t> shown_;
+    bool watchDamage_ = false;
+    std::vector<std::string> lastNames_, nowNames_;  // who drew each item, while watching
+    std::vector<const GameObject*> lastSources_;      // (never followed: only told apart)
+    std::unordered_map<std::string, double> damageBySource_;
 };
 
 }  // namespace engine::sdl

@@ -98,6 +98,7 @@ public:
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    sdl::Painter* painter() const { return painter_.get(); }
 
 private:
     SdlBackend();

@@ -78,22 +78,39 @@ void SpriteCache::BeginFrame(uint64_t frame, const std::vector<uint64_t>& shown)
     });
 }
 
-std::string SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const {
-    std::string key = sprite.path;
-    key += grey ? "|g|" : "|c|";
-    *rasterWidth = 0;
+uint32_t SpriteCache::FileOf(const Sprite& sprite) {
+    auto seen = sprites_.find(&sprite);
+    if (seen != sprites_.end() && seen->second.path == sprite.path) return seen->second.file;
+    // Sprites come and go with the screens that hold them; what is remembered of them stays small.
+    if (seen == sprites_.end() && sprites_.size() >= 4096) sprites_.clear();
+    const uint32_t file = files_.emplace(sprite.path, static_cast<uint32_t>(files_.size() + 1)).first->second;
+    SeenSprite& s = sprites_[&sprite];
+    s.path = sprite.path;
+    s.file = file;
+    return file;
+}
+
+int SpriteCache::RasterWidthFor(const Sprite& sprite, float drawnWidth, float drawnHeight) {
+    if (!sprite.isSvg) return 0;
+    // Wide enough that neither side is drawn larger than rasterised (the picture keeps its aspect).
+    float natW = sprite.size.x > 0 ? sprite.size.x : 1, natH = sprite.size.y > 0 ? sprite.size.y : 1;
+    float s = std::max(std::fabs(drawnWidth) / natW, std::fabs(drawnHeight) / natH);
+    if (!std::isfinite(s)) s = 1;
+    // The height follows from the width and the aspect: both sides stay within the raster limit.
+    const double widest = std::min<double>(kMaxRasterSide, std::floor(kMaxRasterSide * double(natW) / natH));
+    if (widest < 1) return 0;
+    return static_cast<int>(std::min<double>(SizeBucket(std::min(natW * s, float(kMaxRasterSide))), widest));
+}
+
+bool SpriteCache::KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, Key* key) {
+    *key = Key{};
+    key->file = FileOf(sprite);
+    key->grey = grey;
     if (sprite.isSvg) {
-        // Wide enough that neither side is drawn larger than rasterised (the picture keeps its aspect).
-        float natW = sprite.size.x > 0 ? sprite.size.x : 1, natH = sprite.size.y > 0 ? sprite.size.y : 1;
-        float s = std::max(std::fabs(drawnWidth) / natW, std::fabs(drawnHeight) / natH);
-        if (!std::isfinite(s)) s = 1;
-        // The height follows from the width and the aspect: both sides stay within the raster limit.
-        const double widest = std::min<double>(kMaxRasterSide, std::floor(kMaxRasterSide * double(natW) / natH));
-        if (widest < 1) return {};  // no raster of this aspect fits: the caller refuses the picture
-        *rasterWidth = static_cast<int>(std::min<double>(SizeBucket(std::min(natW * s, float(kMaxRasterSide))), widest));
-        key += std::to_string(*rasterWidth);
+        key->rasterWidth = RasterWidthFor(sprite, drawnWidth, drawnHeight);
+        if (key->rasterWidth <= 0) return false;  // no raster of this aspect fits: the caller refuses the picture
     }
-    return key;
+    return true;
 }
 
 SurfacePtr SpriteCache::Load(const Sprite& sprite, int rasterWidth, bool grey) {
@@ -116,11 +133,12 @@ SurfacePtr SpriteCache::Load(const Sprite& sprite, int rasterWidth, bool grey) {
 }
 
 const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey) {
-    if (failed_.count(sprite.path)) return nullptr;
-    int rasterWidth = 0;
-    std::string key = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
-    if (key.empty()) {
-        failed_.insert(sprite.path);
+    Key key;
+    const bool fits = KeyOf(sprite, drawnWidth, drawnHeight, grey, &key);
+    if (Failed(key.file)) return nullptr;
+    const int rasterWidth = key.rasterWidth;
+    if (!fits) {
+        Fail(key.file);
         Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): its aspect (" +
                    std::to_string(sprite.size.x) + " x " + std::to_string(sprite.size.y) + ") does not fit a " +
                    std::to_string(kMaxRasterSide) + "-pixel raster");
@@ -135,7 +153,7 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
     SurfacePtr surface = Load(sprite, rasterWidth, grey);
     CachedTexture made = MakeTexture(renderer_, surface.get());
     if (!made.texture) {
-        failed_.insert(sprite.path);
+        Fail(key.file);
         Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): " + SDL_GetError());
         return nullptr;
     }
@@ -147,19 +165,21 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
 
 const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w,
                                             int h, bool lasting, const SDL_Rect* cut) {
-    if (w <= 0 || h <= 0 || failed_.count(sprite.path)) return nullptr;
-    int rasterWidth = 0;
-    const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
-    if (whole.empty()) return Get(sprite, drawnWidth, drawnHeight, grey);  // refused there, with its message
-    std::string key = StretchedKey(whole, w, h);
-    if (cut) key += '|' + std::to_string(cut->x) + ',' + std::to_string(cut->y) + ',' + std::to_string(cut->w) + ',' + std::to_string(cut->h);
+    if (w <= 0 || h <= 0) return nullptr;
+    Key whole;
+    const bool fits = KeyOf(sprite, drawnWidth, drawnHeight, grey, &whole);
+    if (Failed(whole.file)) return nullptr;
+    if (!fits) return Get(sprite, drawnWidth, drawnHeight, grey);  // refused there, with its message
+    Key key = whole;
+    key.w = w, key.h = h;
+    if (cut) key.cut[0] = cut->x, key.cut[1] = cut->y, key.cut[2] = cut->w, key.cut[3] = cut->h;
     if (CachedTexture* hit = stretched_.Find(key)) {
         hit->used = frame_;
         lastServed_ = hit->serial;
         return hit;
     }
     // Asked for once only, this frame and the one before: drawn scaled this time.
-    if (const size_t asked = std::hash<std::string>{}(key); !lasting && !wantedBefore_.count(asked) && wanted_.insert(asked).second)
+    if (!lasting && !wantedBefore_.count(key) && wanted_.insert(key).second)
         return nullptr;
     // The renderer stretches the picture into a target of the picture's own format, without blending
     // or tint: the same pixels it stretches into before blending a scaled copy.
@@ -213,16 +233,13 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     return &stretched_.Insert(key, std::move(made), bytes);
 }
 
-std::string SpriteCache::StretchedKey(const std::string& key, int w, int h) const {
-    return key + '@' + std::to_string(w) + 'x' + std::to_string(h);
-}
-
 const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey,
                                                 int w, int h) {
     if (w <= 0 || h <= 0) return nullptr;
-    int rasterWidth = 0;
-    const std::string whole = KeyOf(sprite, drawnWidth, drawnHeight, grey, &rasterWidth);
-    CachedTexture* hit = stretched_.Find(StretchedKey(whole, w, h));
+    Key key;
+    if (!KeyOf(sprite, drawnWidth, drawnHeight, grey, &key)) return nullptr;
+    key.w = w, key.h = h;
+    CachedTexture* hit = stretched_.Find(key);
     if (!hit) return nullptr;
     hit->used = frame_;
     lastServed_ = hit->serial;

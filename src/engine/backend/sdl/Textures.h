@@ -137,22 +137,70 @@ public:
         stretched_.Clear();
     }
 
+public:
+    // The raster width of an SVG picture drawn at that size (0: another format, or no raster of the
+    // picture's aspect fits the raster limit).
+    static int RasterWidthFor(const Sprite& sprite, float drawnWidth, float drawnHeight);
+    // A picture at a raster size: the file (as a number of this cache's own), grey or in colour, and
+    // the raster width (0: the file's own size). A stretched copy adds its size and, for a copy made
+    // for a cut, the cut (w < 0: none). Numbers, so that finding a texture builds no text per draw.
+    struct Key {
+        uint32_t file = 0;
+        int32_t rasterWidth = 0;
+        bool grey = false;
+        int32_t w = 0, h = 0;
+        int32_t cut[4] = {0, 0, -1, 0};
+        bool operator==(const Key& o) const {
+            return file == o.file && rasterWidth == o.rasterWidth && grey == o.grey && w == o.w && h == o.h &&
+                   cut[0] == o.cut[0] && cut[1] == o.cut[1] && cut[2] == o.cut[2] && cut[3] == o.cut[3];
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = 0x9E3779B97F4A7C15ull;
+            auto mix = [&h](uint64_t v) {
+                h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+                h *= 0xBF58476D1CE4E5B9ull;
+            };
+            mix(uint64_t(k.file) | uint64_t(uint32_t(k.rasterWidth)) << 32);
+            mix(uint64_t(uint32_t(k.w)) | uint64_t(uint32_t(k.h)) << 32 | uint64_t(k.grey) << 63);
+            mix(uint64_t(uint32_t(k.cut[0])) | uint64_t(uint32_t(k.cut[1])) << 32);
+            mix(uint64_t(uint32_t(k.cut[2])) | uint64_t(uint32_t(k.cut[3])) << 32);
+            return static_cast<size_t>(h ^ (h >> 31));
+        }
+    };
+
 private:
     SurfacePtr Rasterise(const Sprite& sprite, int width);
-    std::string KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int* rasterWidth) const;
+    // The picture's key at the drawn size; false when no raster of its aspect fits the raster limit.
+    bool KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, Key* key);
+    // The number of a sprite's file, the same for every sprite of that file.
+    uint32_t FileOf(const Sprite& sprite);
+    bool Failed(uint32_t file) const { return file < failed_.size() && failed_[file]; }
+    void Fail(uint32_t file) {
+        if (file >= failed_.size()) failed_.resize(file + 1, 0);
+        failed_[file] = 1;
+    }
     SurfacePtr Load(const Sprite& sprite, int rasterWidth, bool grey);
     SDL_Renderer* renderer_;
-    LruCache<std::string, CachedTexture> textures_{kMaxTextures, kMaxBytes};
-    std::string StretchedKey(const std::string& key, int w, int h) const;
-    LruCache<std::string, CachedTexture> stretched_{kMaxTextures, kMaxStretchedBytes};
+    LruCache<Key, CachedTexture, KeyHash> textures_{kMaxTextures, kMaxBytes};
+    LruCache<Key, CachedTexture, KeyHash> stretched_{kMaxTextures, kMaxStretchedBytes};
+    // Files by path, and the last sprite seen for each address with the path it had then (a sprite let
+    // go and another made at its address is told apart by its path).
+    std::unordered_map<std::string, uint32_t> files_;
+    struct SeenSprite {
+        std::string path;
+        uint32_t file = 0;
+    };
+    std::unordered_map<const Sprite*, SeenSprite> sprites_;
+    std::vector<char> failed_;  // per file
     std::unordered_map<std::string, std::vector<char>> svgText_;  // per file, read once
     std::unordered_map<std::string, std::string> svgError_;       // why a file could not be read
     std::unordered_set<std::string> svgNoted_;                    // files whose skipped parts were logged
-    std::unordered_set<std::string> failed_;
     uint64_t frame_ = 0;
     uint64_t lastServed_ = 0;
     size_t loads_ = 0;
-    std::unordered_set<size_t> wanted_, wantedBefore_;  // stretched copies missed this frame and the one before
+    std::unordered_set<Key, KeyHash> wanted_, wantedBefore_;  // stretched copies missed this frame and the one before
 };
 
 }  // namespace engine::sdl
