@@ -102,15 +102,21 @@ DrawList Scene(const SpritePtr& picture) {
 
 using Change = std::function<void(DrawList&, int frame)>;
 
-}  // namespace
-
-TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
-    TempDir dir;
+// The test picture, written into `dir`.
+std::shared_ptr<Sprite> TestPicture(TempDir& dir) {
     auto sprite = std::make_shared<Sprite>();
     sprite->path = dir.Write("pic.svg", kSvg);
     sprite->name = "test/pic";
     sprite->size = {100, 100};
     sprite->isSvg = true;
+    return sprite;
+}
+
+}  // namespace
+
+TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
+    TempDir dir;
+    auto sprite = TestPicture(dir);
     const size_t first = 2;  // the items before are the backdrop and the panel
     struct Case {
         const char* what;
@@ -188,11 +194,7 @@ TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
 // everything. A step that does land elsewhere is drawn again.
 TEST(DamageTest, WhatMovesOrFadesByLessThanAPixelStepIsNotDrawnAgain) {
     TempDir dir;
-    auto sprite = std::make_shared<Sprite>();
-    sprite->path = dir.Write("pic.svg", kSvg);
-    sprite->name = "test/pic";
-    sprite->size = {100, 100};
-    sprite->isSvg = true;
+    auto sprite = TestPicture(dir);
     // The window is half the canvas: a canvas unit is half a window pixel (y up), every item starts on
     // whole window pixels, and every colour channel on a whole colour step.
     auto scene = [&] {
@@ -246,11 +248,7 @@ TEST(DamageTest, WhatMovesOrFadesByLessThanAPixelStepIsNotDrawnAgain) {
 
 TEST(DamageTest, RandomListsHaveThePixelsOfDrawingEverything) {
     TempDir dir;
-    auto sprite = std::make_shared<Sprite>();
-    sprite->path = dir.Write("pic.svg", kSvg);
-    sprite->name = "test/pic";
-    sprite->size = {100, 100};
-    sprite->isSvg = true;
+    auto sprite = TestPicture(dir);
     std::mt19937 rng(12345);
     auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     auto random = [&]() {
