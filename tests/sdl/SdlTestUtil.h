@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Render.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -150,6 +152,15 @@ inline std::string Executable() {
 inline int Shell(const std::string& command) {
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The window's pixels as the last frame presented them (ARGB8888, row after row).
+inline std::vector<uint8_t> WindowPixels(engine::SdlBackend& b) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(b.renderer(), &w, &h);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    SDL_RenderReadPixels(b.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    return px;
 }
 
 }  // namespace sdltest

@@ -27,14 +27,6 @@ const char* kSvg =
     "<rect width='100' height='100' fill='#ffff00'/><circle cx='50' cy='50' r='25' fill='#ff00ff'/>"
     "<rect x='0' y='0' width='20' height='100' fill='#00ffff' fill-opacity='0.5'/></svg>";
 
-std::vector<uint8_t> WindowPixels(SdlBackend& b) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(b.renderer(), &w, &h);
-    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    SDL_RenderReadPixels(b.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
-    return px;
-}
-
 // How many pixels differ (0: the same picture).
 size_t Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size()) / 4;
@@ -183,7 +175,7 @@ TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
             if (f > 0) keptSome = keptSome || window->cacheStats().keptItems > 0;
             auto fresh = MakeBackend();
             fresh->Render(list);
-            EXPECT_EQ(Differences(WindowPixels(*window), WindowPixels(*fresh)), 0u) << "frame " << f;
+            EXPECT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
         }
         EXPECT_EQ(keptSome, c.keeps);
     }
@@ -242,7 +234,7 @@ TEST(DamageTest, WhatMovesOrFadesByLessThanAPixelStepIsNotDrawnAgain) {
         EXPECT_EQ(window->cacheStats().damagePixels > 0, c.drawnAgain);
         auto fresh = MakeBackend();
         fresh->Render(changed);
-        EXPECT_EQ(Differences(WindowPixels(*window), WindowPixels(*fresh)), 0u);
+        EXPECT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u);
     }
 }
 
@@ -284,7 +276,7 @@ TEST(DamageTest, RandomListsHaveThePixelsOfDrawingEverything) {
         window->Render(list);
         auto fresh = MakeBackend();
         fresh->Render(list);
-        ASSERT_EQ(Differences(WindowPixels(*window), WindowPixels(*fresh)), 0u) << "frame " << f;
+        ASSERT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
     }
 }
 
@@ -319,7 +311,7 @@ TEST(DamageTest, BusyMatchFramesHaveThePixelsOfDrawingEverything) {
         if (f % 5 != 4) continue;
         auto fresh = MakeBackend();
         fresh->Render(engine.lastDrawList());
-        ASSERT_EQ(Differences(WindowPixels(*window), WindowPixels(*fresh)), 0u) << "frame " << f;
+        ASSERT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
     }
     EXPECT_GT(kept, 0u);
     EXPECT_EQ(window->cacheStats().spriteLoads, loads) << "steady busy frames read or rasterise no picture again";

@@ -421,15 +421,6 @@ TEST_F(RenderTest, HostilePicturesAreRefusedBeforeRasterising) {
 
 namespace {
 
-// The window's pixels as the last frame presented them.
-std::vector<uint8_t> WindowPixels(SdlBackend& b) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(b.renderer(), &w, &h);
-    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    SDL_RenderReadPixels(b.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
-    return px;
-}
-
 // A bar, twenty translucent, tinted, overlapping pictures and a text (what stays), then one moving bar
 // on top.
 DrawList Frame(const SpritePtr& picture, float movingX, Color firstBar) {
@@ -470,7 +461,7 @@ TEST_F(RenderTest, KeptPictureOfWhatStayedGivesTheSamePixelsAsDrawingEverything)
         ASSERT_TRUE(fresh);
         fresh->Render(list);
         EXPECT_EQ(fresh->cacheStats().keptItems, 0u);
-        EXPECT_TRUE(WindowPixels(*backend) == WindowPixels(*fresh)) << "moving bar at " << step.movingX;
+        EXPECT_TRUE(sdltest::WindowPixels(*backend) == sdltest::WindowPixels(*fresh)) << "moving bar at " << step.movingX;
     }
     // A screenshot draws into a target of its own and leaves the window's picture alone.
     backend->SaveScreenshot(dir.File("shot.png"));
@@ -479,5 +470,5 @@ TEST_F(RenderTest, KeptPictureOfWhatStayedGivesTheSamePixelsAsDrawingEverything)
     EXPECT_GT(backend->cacheStats().keptItems, 0u);
     auto fresh = MakeBackend();
     fresh->Render(again);
-    EXPECT_TRUE(WindowPixels(*backend) == WindowPixels(*fresh));
+    EXPECT_TRUE(sdltest::WindowPixels(*backend) == sdltest::WindowPixels(*fresh));
 }
