@@ -1,8 +1,8 @@
 #include "ads/AdsSetup.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <optional>
 
 #include "ads/AdmobAdsNetwork.h"
 #include "ads/AdsManager.h"
@@ -11,6 +11,7 @@
 #include "ads/LevelPlayAdsNetwork.h"
 #include "ads/PlaygapAdsNetwork.h"
 #include "engine/Application.h"
+#include "engine/FileRead.h"
 #include "engine/Json.h"
 #include "analytics/FirebaseManager.h"
 #include "engine/GameObject.h"
@@ -88,13 +89,17 @@ std::optional<AdsOptions> AdsOptions::Parse(std::string_view text, std::string* 
 }
 
 std::optional<std::string> AdsOptions::ReadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
+    engine::FileReadError why;
+    const std::optional<std::string> text = engine::ReadRegularFile(path, engine::MAX_TEXT_FILE_BYTES, &why);
+    if (!text) {
+        if (error) *error = "cannot read " + path + " (" + why.message + ")";
         return std::nullopt;
     }
-    std::string line, all;
-    while (std::getline(in, line)) {
+    std::string all;
+    for (size_t at = 0; at < text->size();) {
+        const size_t end = std::min(text->find('\n', at), text->size());
+        std::string line = text->substr(at, end - at);
+        at = end + 1;
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::string cleaned;
         for (char c : line)

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
+#include <string>
 #include <random>
 
 #include "ads/AdsSetup.h"
@@ -34,6 +34,9 @@ namespace {
 
 constexpr const char* kProgram = "kelvast";
 
+// A message for the person at the terminal, on standard error, after the program's name.
+void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+
 // The bot plays the requested matches as fast as the machine allows and reports them on one line.
 int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o) {
     // The summary line stays readable (unless KELVAST_LOG_ECHO says what to show).
@@ -52,10 +55,10 @@ int RunAutoplayCommand(engine::Engine& engine, const app::CommandLineOptions& o)
                   s.matches, s.wins, s.losses, Kelvast::DataAccess::CurrentCoins(), seconds,
                   static_cast<long long>(s.frames), s.taps, s.tutorialSteps, s.consentAnswers, s.adsClosed,
                   s.popupsClosed, s.rated, s.reviewDialogs, s.bannersCollapsed);
-    std::cout << line << "\n";
+    std::printf("%s\n", line);
     if (!ok) {
-        std::cerr << kProgram << ": autoplay stopped making progress after " << s.matches << " matches (last: "
-                  << bot.lastAction() << ")\n";
+        Complain("autoplay stopped making progress after " + std::to_string(s.matches) + " matches (last: " +
+                 bot.lastAction() + ")");
         return 1;
     }
     return 0;
@@ -101,7 +104,7 @@ int Run(const app::CommandLineOptions& o) {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
         if (ec) {
-            std::cerr << kProgram << ": cannot create the data directory " << dataDir << ": " << ec.message() << "\n";
+            Complain("cannot create the data directory " + dataDir + ": " + ec.message());
             return 1;
         }
     }
@@ -115,8 +118,8 @@ int Run(const app::CommandLineOptions& o) {
         options.windowHeight = o.windowHeight;
         window = engine::SdlBackend::Create(options, &why);
         if (!window) {
-            std::cerr << kProgram << ": no display available (" << why << "); run with --headless, or under xvfb-run -a "
-                      << kProgram << " for a virtual display\n";
+            Complain("no display available (" + why + "); run with --headless, or under xvfb-run -a " +
+                     std::string(kProgram) + " for a virtual display");
             return 1;
         }
     }
@@ -130,8 +133,8 @@ int Run(const app::CommandLineOptions& o) {
     engine::Engine engine(config);
     if (engine::Prefs::Mode() == engine::PrefsMode::InUse) {
         // Two copies on one folder would each overwrite the other's progress.
-        std::cerr << kProgram << ": the data folder " << dataDir
-                  << " is in use by another copy of the game (or the simulator); close it first\n";
+        Complain("the data folder " + dataDir +
+                 " is in use by another copy of the game (or the simulator); close it first");
         return 1;
     }
     if (window) engine.SetBackend(std::move(window));
@@ -153,7 +156,7 @@ int Run(const app::CommandLineOptions& o) {
         std::string why;
         std::optional<std::string> fileText = Orvanta::AdsOptions::ReadFile(o.adsFile, &why);
         if (!fileText) {
-            std::cerr << kProgram << ": --ads-file: " << why << "\n";
+            Complain("--ads-file: " + why);
             return 2;
         }
         adsText = *fileText + (adsText.empty() ? "" : "," + adsText);
@@ -162,7 +165,7 @@ int Run(const app::CommandLineOptions& o) {
         std::string why;
         std::optional<Orvanta::AdsOptions> ads = Orvanta::AdsOptions::Parse(adsText, &why);
         if (!ads) {
-            std::cerr << kProgram << ": --ads: " << why << "\n";
+            Complain("--ads: " + why);
             return 2;
         }
         // A headless run has no player to answer a consent form: it runs as outside the GDPR area
@@ -183,7 +186,7 @@ int Run(const app::CommandLineOptions& o) {
 
     RegisterScenes();
     if (!engine::SceneManager::Exists(o.sceneName)) {
-        std::cerr << kProgram << ": unknown scene '" << o.sceneName << "'\n";
+        Complain("unknown scene '" + o.sceneName + "'");
         return 2;
     }
     engine.world().AddFrameHook(engine::FramePhase::EndOfFrame, [&timeline] { timeline.Poll(); });
@@ -226,11 +229,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::CommandLineResult cl = app::ParseCommandLine(args);
     if (!cl.ok()) {
-        std::cerr << kProgram << ": " << cl.error << "\n\n" << app::Usage(kProgram);
+        Complain(cl.error + "\n");
+        std::fputs(app::Usage(kProgram).c_str(), stderr);
         return cl.exitCode();
     }
     if (cl.options.help) {
-        std::cout << app::Usage(kProgram);
+        std::fputs(app::Usage(kProgram).c_str(), stdout);
         return 0;
     }
     // The sound device is left to the end of the process: shutting it would only wait for the audio

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -289,9 +288,9 @@ bool SvgSize(std::string_view text, Vec2& size) {
 
 // The size from the IHDR chunk, which a valid PNG must have first, right after the signature.
 bool PngSize(const std::string& file, Vec2& size) {
-    unsigned char head[24];
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    const std::optional<std::string> bytes = ReadRegularFile(file, MAX_BINARY_FILE_BYTES);
+    if (!bytes || bytes->size() < 24) return false;
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes->data());
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
     auto be32 = [](const unsigned char* b) {

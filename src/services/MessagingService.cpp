@@ -4,11 +4,13 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include "engine/DataFiles.h"
+#include "engine/FileRead.h"
+#include "engine/FileWrite.h"
 #include "engine/MainThread.h"
 #include "services/ServiceFaults.h"
 #include "services/Workers.h"
@@ -42,6 +44,9 @@ std::string NewToken() {
     return t;
 }
 
+// A kept token is one line of 32 hexadecimal digits; anything much longer is not one.
+constexpr size_t kMaxTokenFileBytes = 4096;
+
 bool Plausible(const std::string& t) {
     if (t.size() != 32) return false;
     for (char c : t)
@@ -58,18 +63,18 @@ std::string TokenIn(const std::string& dir) {
         return S().memoryToken;
     }
     std::filesystem::path path = std::filesystem::path(dir) / "messaging_token";
-    {
-        std::ifstream in(path);
-        std::string t;
-        if (in >> t && Plausible(t)) return t;
+    if (const std::optional<std::string> stored = engine::ReadRegularFile(path.string(), kMaxTokenFileBytes)) {
+        const size_t start = stored->find_first_not_of(" \t\r\n");
+        const std::string t = start == std::string::npos
+                                  ? std::string()
+                                  : stored->substr(start, stored->find_first_of(" \t\r\n", start) - start);
+        if (Plausible(t)) return t;
     }
     std::string t = NewToken();
     std::filesystem::path tmp = path;
     tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << t << "\n";
-    }
+    // Readable by its owner only, from the moment it exists.
+    engine::WriteWholeFile(tmp.string(), t + "\n", nullptr, 0600);
     ::chmod(tmp.c_str(), 0600);
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);

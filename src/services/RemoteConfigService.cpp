@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "engine/FileRead.h"
+#include "engine/FileWrite.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
@@ -167,11 +167,7 @@ void WriteCache(const std::string& dir, const std::map<std::string, std::string>
     std::filesystem::path path = std::filesystem::path(dir) / RemoteConfigService::CACHE_FILE;
     std::filesystem::path tmp = path;
     tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << engine::DumpJson(j, 1);
-        if (!out) return;
-    }
+    if (!engine::WriteWholeFile(tmp.string(), engine::DumpJson(j, 1))) return;
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
 }

@@ -2,6 +2,7 @@
 // length and loudness, a lazily loaded clip reads nothing until it is first needed, and a file that is
 // missing or broken by then plays as silence with one error in the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -77,6 +78,11 @@ TEST(OggClip, ALazyClipReadsItsFileOnlyWhenFirstNeeded) {
     EXPECT_EQ(missing->Frames(), 0);
     EXPECT_EQ(missing->Frames(), 0);
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << "reported once, when first needed";
+    // A path that is no file (a FIFO nobody writes to) is refused without waiting: silence.
+    const auto pipe = dir / "pipe.ogg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(AudioClip::LoadFileLazily(pipe.string())->Frames(), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
     std::filesystem::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/FileRead.h"
+#include "engine/FileWrite.h"
 #include "storage_temp_dir.h"
 
 namespace {
@@ -44,6 +45,38 @@ TEST(FileRead, OnlyRegularFilesWithinTheLimitAreRead) {
             EXPECT_EQ(error.missing, c.missing);
             EXPECT_NE(error.message.find(c.why), std::string::npos) << error.message;
         }
+    }
+}
+
+// A whole file is written or the failure is reported: a full disk or a folder in the way never reads
+// as saved, and a file made private is private from the start.
+TEST(FileWrite, WritesEveryByteOrSaysWhyNot) {
+    engine_test::TempDir dir;
+    const std::string path = dir / "out.bin";
+    ASSERT_TRUE(engine::WriteWholeFile(path, std::string(100000, 'a')));
+    ASSERT_TRUE(engine::WriteWholeFile(path, "short"));  // truncated, not overwritten in front
+    EXPECT_EQ(engine::ReadRegularFile(path, 1 << 20).value_or(""), "short");
+    ASSERT_TRUE(engine::WriteWholeFile(dir / "token", "t", nullptr, 0600));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "token").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"/dev/full", "No space left"},
+        {dir / "folder", "Is a directory"},
+        {dir / "none/x", "No such file"},
+        {"", "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        EXPECT_FALSE(engine::WriteWholeFile(c.path, "bytes", &why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
     }
 }
 

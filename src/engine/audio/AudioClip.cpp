@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "engine/FileRead.h"
+#include "engine/FileWrite.h"
 #include "engine/Log.h"
 #include "engine/audio/OggStream.h"
 
@@ -295,12 +295,13 @@ AudioClipPtr AudioClip::LoadFileLazily(const std::string& path, std::string name
         if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
     }
     auto decode = [path, name]() -> AudioClipPtr {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            Log::Error("[AudioClip] cannot open " + path);
+        FileReadError why;
+        const std::optional<std::string> read = ReadRegularFile(path, MAX_BINARY_FILE_BYTES, &why);
+        if (!read) {
+            Log::Error("[AudioClip] cannot open " + path + " (" + why.message + ")");
             return nullptr;
         }
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(read->data()), read->size());
         if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return LoadOgg(bytes, name);
         return LoadWav(bytes, name);
     };
@@ -405,10 +406,9 @@ std::vector<unsigned char> AudioClip::EncodeWav() const {
 
 bool AudioClip::SaveWav(const std::string& path) const {
     const auto bytes = EncodeWav();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        Log::Error("[AudioClip] SaveWav " + Label(name_) + ": cannot write " + path);
+    std::string why;
+    if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why)) {
+        Log::Error("[AudioClip] SaveWav " + Label(name_) + ": cannot write " + path + " (" + why + ")");
         return false;
     }
     return true;

@@ -1,8 +1,10 @@
 // The OGG Vorbis encoder of clips, kept in a file of its own: only the build-time sound generator and the
 // tests encode, so only they link libvorbisenc (the game decodes only).
 #include <algorithm>
-#include <fstream>
+#include <string>
+#include <string_view>
 
+#include "engine/FileWrite.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
 
@@ -82,10 +84,10 @@ std::vector<unsigned char> AudioClip::EncodeOgg(float quality) const {
 
 bool AudioClip::SaveOgg(const std::string& path, float quality) const {
     const auto bytes = EncodeOgg(quality);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!bytes.empty() && out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (bytes.empty() || !out) {
-        Log::Error("[AudioClip] SaveOgg " + Label(name_) + ": cannot write " + path);
+    std::string why = "nothing to write";
+    if (bytes.empty() ||
+        !WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why)) {
+        Log::Error("[AudioClip] SaveOgg " + Label(name_) + ": cannot write " + path + " (" + why + ")");
         return false;
     }
     return true;

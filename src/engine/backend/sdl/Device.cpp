@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
+
+#include "engine/FileRead.h"
 
 namespace engine::sdl {
 
@@ -18,9 +20,9 @@ std::string Lower(std::string_view s) {
 }
 
 std::string FirstLine(const char* path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
+    const std::optional<std::string> text = ReadRegularFile(path, MAX_TEXT_FILE_BYTES);
+    if (!text) return {};
+    std::string line = text->substr(0, text->find('\n'));
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
     return line;
 }

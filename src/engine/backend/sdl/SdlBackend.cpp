@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/FileWrite.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl/AudioDevice.h"
@@ -263,30 +264,6 @@ bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
     return ok;
 }
 
-bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = n < 0 ? std::strerror(errno) : "nothing written";
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace sdl
 
 void ClampWindowSize(int& w, int& h, int maxSide) {
@@ -322,7 +299,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     }
     // Written and closed by hand: SDL's file writer does not report a failed flush (a full disk, /dev/full).
     std::string why;
-    if (!sdl::WriteWholeFile(path, png, why)) {
+    if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &why)) {
         Log::Error("[SdlBackend] cannot write the screenshot " + path + ": " + why);
         return false;
     }

@@ -27,8 +27,6 @@ class AudioDevice;
 class FontLibrary;
 // A surface as PNG bytes in memory; false (SDL_GetError) when it cannot be encoded.
 bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out);
-// Writes bytes to path, checking every write and the close; false with the reason in why.
-bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why);
 
 }  // namespace sdl
 
