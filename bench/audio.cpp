@@ -53,9 +53,11 @@ BENCHMARK(BM_AdvanceFrame)->Arg(32);
 }  // namespace
 
 // The latency of a sound's first play on the main thread, as the game loads its sounds: the clip is made
-// from its file (Orvanta::AudioClips: streams from 16 KiB), then played as a one-shot (decoded whole,
-// as most effects are) or set on a source of its own (a stream opens its header and decodes while it
-// plays). Argument 0: a short tap, 1: an explosion, 2: the long atomic explosion (a stream).
+// from its file (Orvanta::AudioClips: streams from STREAMED_FROM_BYTES), then played as a one-shot (a
+// stream of up to 2.5 s decoded whole for the while it sounds, a longer one its first half second) or
+// set on a source of its own (a stream reads its header; Service() decodes it while it plays).
+// Argument 0: a short tap, 1: an explosion, 2: the long atomic explosion. held_KiB: what the clip keeps
+// decoded for the run.
 #include "audio/AudioClips.h"
 
 namespace {
@@ -66,6 +68,8 @@ void FirstPlay(benchmark::State& state, bool oneShot) {
     const std::string path = kFirstPlayClips[state.range(0)];
     AudioMixer mixer;
     const int voice = mixer.CreateVoice();
+    std::vector<float> out(2);
+    mixer.Mix(out.data(), 1);  // a device is running: one-shots are heard
     int64_t heldBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -79,7 +83,7 @@ void FirstPlay(benchmark::State& state, bool oneShot) {
         }
         if (oneShot) mixer.PlayOneShot(voice, clip, 1.f);
         else mixer.SetClip(voice, clip);
-        heldBytes = static_cast<int64_t>(clip->HeldBytes() + (clip->Encoded() ? clip->Encoded()->size() : 0));
+        heldBytes = static_cast<int64_t>(clip->HeldBytes());
         state.PauseTiming();
         mixer.Stop(voice);
         state.ResumeTiming();
