@@ -25,6 +25,9 @@ struct AudioMixer::Stream {
     int64_t start = 0, head = 0, count = 0;
     int64_t decodeAt = -1;  // the clip frame the decoder yields next (-1: must seek)
     bool broken = false;    // damaged or gone: what was decoded plays, the rest is silent
+    // Decoded whole when made (a short one-shot): never changes again, so one-shots of the same clip
+    // that sound at once share it.
+    bool whole = false;
 
     // A sample at a clip frame (in 16-bit units), or nothing when the ring does not hold it.
     bool At(int64_t frame, int channel, float& out) const {
@@ -37,13 +40,14 @@ struct AudioMixer::Stream {
     }
 
     // Main thread: decodes up to wanted frames from clip frame `from` on into the slots after the
-    // `count` held ones; the number decoded (to be counted in under the mutex). A stream that does not
-    // loop lets its decoder go once it has decoded its last frame (and opens it again to seek back).
+    // `count` held ones; the number decoded (to be counted in under the mutex). The decoder is opened
+    // for the piece and let go after it: its state (about 190 KB) is held by no stream between pieces,
+    // for the price of opening the file and seeking again (about half a millisecond a piece).
     int64_t Decode(int64_t from, int64_t wanted, bool loop) {
         if (broken) return 0;
         if (!decoder.IsOpen()) {
-            decodeAt = -1;
-            if (!decoder.OpenFile(path)) return Break("cannot open its file again");
+            if (!decoder.OpenFile(path) || decoder.Channels() != channels) return Break("cannot open its file again");
+            decodeAt = 0;
         }
         if (decodeAt != from) {
             decodeAt = decoder.Seek(from) ? from : -1;
@@ -71,7 +75,7 @@ struct AudioMixer::Stream {
             got += n;
             decodeAt += n;
         }
-        if (!loop && decodeAt >= frames) decoder.Close();  // about 190 KB let go while the rest plays
+        decoder.Close();
         return got;
     }
 
@@ -411,7 +415,7 @@ void AudioMixer::PlayOneShot(int voice, AudioClipPtr clip, float volumeScale) {
         }
         // Without a device nothing is heard: the one-shot only moves on (silently) until it ends.
         if (heard) {
-            shot.stream = OpenStream(*clip, true, 0, false);
+            shot.stream = clip->Frames() <= WHOLE_ONE_SHOT_FRAMES ? SoundingWhole(clip) : OpenStream(*clip, true, 0, false);
             if (!shot.stream) return;  // logged: plays as silence
         }
     }
@@ -425,6 +429,19 @@ void AudioMixer::PlayOneShot(int voice, AudioClipPtr clip, float volumeScale) {
     if (v == nullptr) return;
     Reap(*v);
     shot.order = nextOrder_++;
+    if (shot.stream && !shot.stream->whole) {
+        // At most MAX_STREAMED_ONE_SHOTS long one-shots stream at once: a further one cuts the oldest.
+        OneShot* oldest = nullptr;
+        int streaming = 0;
+        for (auto& other : voices_) {
+            for (auto& s : other.oneShots) {
+                if (!s.active || !s.stream || s.stream->whole) continue;
+                ++streaming;
+                if (oldest == nullptr || s.order < oldest->order) oldest = &s;
+            }
+        }
+        if (streaming >= MAX_STREAMED_ONE_SHOTS) oldest->active = false;  // its stream goes with the next Service()
+    }
     if (v->oneShots.size() < static_cast<size_t>(MAX_ONE_SHOTS_PER_VOICE)) {
         v->oneShots.push_back(std::move(shot));
     } else {
@@ -504,12 +521,13 @@ std::shared_ptr<AudioMixer::Stream> AudioMixer::OpenStream(const AudioClip& clip
         return nullptr;
     }
     s.channels = s.decoder.Channels();
-    s.decodeAt = 0;
+    s.decodeAt = 0;  // Decode() goes on with the decoder opened here
     if (!oneShot) {
         s.ahead = STREAM_AHEAD_FRAMES;
         s.ringFrames = STREAM_RING_FRAMES;
     } else if (s.frames <= WHOLE_ONE_SHOT_FRAMES) {
         s.ahead = s.ringFrames = s.frames;  // decoded whole right here, held while it sounds
+        s.whole = true;
     } else {
         s.ahead = ONE_SHOT_AHEAD_FRAMES;
         s.ringFrames = ONE_SHOT_AHEAD_FRAMES + SAMPLE_RATE / 8;
@@ -520,6 +538,22 @@ std::shared_ptr<AudioMixer::Stream> AudioMixer::OpenStream(const AudioClip& clip
     int64_t wanted = std::min(s.ahead, oneShot ? s.ahead : STREAM_PIECE_FRAMES);
     if (!loop) wanted = std::min(wanted, s.frames - s.start);
     s.count = s.Decode(s.start, wanted, loop);
+    return stream;
+}
+
+std::shared_ptr<AudioMixer::Stream> AudioMixer::SoundingWhole(const AudioClipPtr& clip) {
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(sounding_, [](const Sounding& s) { return s.stream.expired(); });
+        for (const Sounding& s : sounding_) {
+            if (s.clip.lock() == clip) return s.stream.lock();
+        }
+    }
+    std::shared_ptr<Stream> stream = OpenStream(*clip, true, 0, false);
+    if (stream) {
+        std::lock_guard lock(mutex_);
+        sounding_.push_back(Sounding{clip, stream});
+    }
     return stream;
 }
 
@@ -558,6 +592,7 @@ void AudioMixer::Service() {
         // What was played is let go; a position the ring does not hold starts it again there.
         const auto plan = [this](const std::shared_ptr<Stream>& stream, double position, bool loop) {
             Stream& s = *stream;
+            if (s.whole) return;  // shared and complete
             const int64_t pos = std::clamp<int64_t>(static_cast<int64_t>(position), 0, s.frames - 1);
             int64_t d = pos - s.start;
             if (d < 0) d += s.frames;
@@ -571,8 +606,8 @@ void AudioMixer::Service() {
             s.start = pos;
             if (!loop && s.start + s.count >= s.frames) return;  // decoded to its end
             const int64_t room = s.ahead - s.count;
-            // Topped up in pieces of at least a tenth of a second.
-            if (room < SAMPLE_RATE / 10 && s.count > 0) return;
+            // Topped up in pieces of at least MIN_PIECE_FRAMES (each opens the file again).
+            if (room < MIN_PIECE_FRAMES && s.count > 0) return;
             int64_t wanted = std::min(room, STREAM_PIECE_FRAMES);
             if (!loop) wanted = std::min(wanted, s.frames - s.start - s.count);
             pieces_.push_back(Piece{stream, (s.start + s.count) % s.frames, wanted, loop});

@@ -21,9 +21,11 @@
 // device that ran ahead) plays as silence until the next Service() decodes from there.
 // A one-shot of a streamed clip gets a ring of its own as well, made (with its first piece decoded) by
 // PlayOneShot() on the calling thread and let go by Service() once it ended: one of up to
-// WHOLE_ONE_SHOT_FRAMES is decoded whole into it, a longer one keeps ONE_SHOT_AHEAD_FRAMES decoded
-// ahead. So a sound is held decoded only while it sounds, and overlapping plays of one clip each have
-// their own. Without a device (Mix() never ran) a one-shot decodes nothing and only moves on.
+// WHOLE_ONE_SHOT_FRAMES is decoded whole into it (shared by the one-shots of that clip that sound at
+// the same time), a longer one keeps ONE_SHOT_AHEAD_FRAMES decoded ahead (each play its own, at most
+// MAX_STREAMED_ONE_SHOTS at once; a further one cuts the oldest). So a sound is held decoded only
+// while it sounds. A stream's decoder (about 190 KB) is open only while Service() decodes a piece.
+// Without a device (Mix() never ran) a one-shot decodes nothing and only moves on.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -107,7 +109,10 @@ public:
     // One-shots of streamed clips: up to this length decoded whole when played (a few milliseconds of
     // the calling thread), longer ones streamed with this much decoded ahead.
     static constexpr int64_t WHOLE_ONE_SHOT_FRAMES = SAMPLE_RATE * 5 / 2;
-    static constexpr int64_t ONE_SHOT_AHEAD_FRAMES = SAMPLE_RATE / 2;
+    static constexpr int64_t ONE_SHOT_AHEAD_FRAMES = SAMPLE_RATE * 3 / 4;
+    // The least Service() tops a stream up by (the decoder is opened for each piece).
+    static constexpr int64_t MIN_PIECE_FRAMES = SAMPLE_RATE / 4;
+    static constexpr int MAX_STREAMED_ONE_SHOTS = 4;
 
     // Main thread, no device: moves every voice on by seconds of output time without producing sound.
     // Fractions of a frame carry over to the next call.
@@ -145,6 +150,9 @@ private:
     // Main thread: a decoder and ring for the clip (a one-shot's, or a voice's from position on) with its
     // first piece decoded; null (logged) when its file cannot be read as the clip's stream.
     static std::shared_ptr<Stream> OpenStream(const AudioClip& clip, bool oneShot, double position, bool loop);
+    // Main thread: the whole decoded sound of a short streamed clip, shared with the one-shots of it
+    // that still sound, else decoded now.
+    std::shared_ptr<Stream> SoundingWhole(const AudioClipPtr& clip);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
@@ -172,6 +180,11 @@ private:
     std::vector<Piece> pieces_;
     std::vector<std::shared_ptr<Stream>> retired_;
     std::vector<Opening> opening_;
+    struct Sounding {
+        std::weak_ptr<const AudioClip> clip;
+        std::weak_ptr<Stream> stream;
+    };
+    std::vector<Sounding> sounding_;  // the whole decoded sounds that one-shots play
 };
 
 }  // namespace engine
