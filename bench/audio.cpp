@@ -54,7 +54,7 @@ BENCHMARK(BM_AdvanceFrame)->Arg(32);
 
 // The latency of a sound's first play on the main thread, as the game loads its sounds: the clip is made
 // from its file (Orvanta::AudioClips: streams from STREAMED_FROM_BYTES), then played as a one-shot (a
-// stream of up to 2.5 s decoded whole for the while it sounds, a longer one its first half second) or
+// stream of up to a second decoded whole for the while it sounds, a longer one its first 0.6 s) or
 // set on a source of its own (a stream reads its header; Service() decodes it while it plays).
 // Argument 0: a short tap, 1: an explosion, 2: the long atomic explosion. held_KiB: what the clip keeps
 // decoded for the run.

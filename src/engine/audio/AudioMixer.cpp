@@ -529,8 +529,7 @@ std::shared_ptr<AudioMixer::Stream> AudioMixer::OpenStream(const AudioClip& clip
         s.ahead = s.ringFrames = s.frames;  // decoded whole right here, held while it sounds
         s.whole = true;
     } else {
-        s.ahead = ONE_SHOT_AHEAD_FRAMES;
-        s.ringFrames = ONE_SHOT_AHEAD_FRAMES + SAMPLE_RATE / 8;
+        s.ahead = s.ringFrames = ONE_SHOT_AHEAD_FRAMES;
     }
     s.ring.assign(static_cast<size_t>(s.ringFrames * s.channels), 0);
     // The first piece now, so that the sound starts with the next buffer of the device.

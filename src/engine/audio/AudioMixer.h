@@ -102,17 +102,19 @@ public:
     // Frames of streamed sound that Mix() wanted and found not yet decoded, since the mixer began.
     int64_t StreamUnderruns() const;
 
-    // Frames each streamed voice keeps decoded ahead, and the most one Service() decodes for one voice.
+    // Frames each streamed voice keeps decoded ahead (its ring holds no more), and the most one
+    // Service() decodes for one voice.
     static constexpr int64_t STREAM_AHEAD_FRAMES = SAMPLE_RATE;
-    static constexpr int64_t STREAM_RING_FRAMES = STREAM_AHEAD_FRAMES + SAMPLE_RATE / 4;
+    static constexpr int64_t STREAM_RING_FRAMES = STREAM_AHEAD_FRAMES;
     static constexpr int64_t STREAM_PIECE_FRAMES = SAMPLE_RATE / 2;
-    // One-shots of streamed clips: up to this length decoded whole when played (a few milliseconds of
-    // the calling thread), longer ones streamed with this much decoded ahead.
-    static constexpr int64_t WHOLE_ONE_SHOT_FRAMES = SAMPLE_RATE * 5 / 2;
-    static constexpr int64_t ONE_SHOT_AHEAD_FRAMES = SAMPLE_RATE * 3 / 4;
+    // One-shots of streamed clips: up to this length decoded whole when played (about a millisecond
+    // of the calling thread) and shared; longer ones streamed with this much decoded ahead (their ring
+    // holds no more), at most so many at once.
+    static constexpr int64_t WHOLE_ONE_SHOT_FRAMES = SAMPLE_RATE;
+    static constexpr int64_t ONE_SHOT_AHEAD_FRAMES = SAMPLE_RATE * 3 / 5;
+    static constexpr int MAX_STREAMED_ONE_SHOTS = 8;
     // The least Service() tops a stream up by (the decoder is opened for each piece).
-    static constexpr int64_t MIN_PIECE_FRAMES = SAMPLE_RATE / 4;
-    static constexpr int MAX_STREAMED_ONE_SHOTS = 4;
+    static constexpr int64_t MIN_PIECE_FRAMES = SAMPLE_RATE / 5;
 
     // Main thread, no device: moves every voice on by seconds of output time without producing sound.
     // Fractions of a frame carry over to the next call.
