@@ -502,6 +502,22 @@ void AudioMixer::Mix(float* out, int frames) {
     for (int i = 0; i < frames * CHANNELS; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
+int64_t AudioMixer::StreamBytes() const {
+    std::lock_guard lock(mutex_);
+    std::vector<const Stream*> seen;  // shared rings count once
+    int64_t bytes = 0;
+    const auto add = [&](const std::shared_ptr<Stream>& s) {
+        if (!s || std::find(seen.begin(), seen.end(), s.get()) != seen.end()) return;
+        seen.push_back(s.get());
+        bytes += static_cast<int64_t>(s->ring.size() * sizeof(int16_t));
+    };
+    for (const auto& v : voices_) {
+        add(v.stream);
+        for (const auto& shot : v.oneShots) add(shot.stream);
+    }
+    return bytes;
+}
+
 int64_t AudioMixer::StreamUnderruns() const {
     std::lock_guard lock(mutex_);
     return underruns_;

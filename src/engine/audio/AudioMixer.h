@@ -101,6 +101,8 @@ public:
     void Service();
     // Frames of streamed sound that Mix() wanted and found not yet decoded, since the mixer began.
     int64_t StreamUnderruns() const;
+    // Bytes of decoded sound the mixer holds in the rings of its streams (voices' and one-shots').
+    int64_t StreamBytes() const;
 
     // Frames each streamed voice keeps decoded ahead (its ring holds no more), and the most one
     // Service() decodes for one voice.
