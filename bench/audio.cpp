@@ -98,3 +98,43 @@ void BM_FirstPlayOnOwnSource(benchmark::State& state) { FirstPlay(state, false);
 
 BENCHMARK(BM_FirstPlayOneShot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPlayOnOwnSource)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The main thread's cost of streamed one-shots, per frame of the game (1/60 s): Service() tops up the
+// rings of a number of long one-shots (the atomic explosion, restarted when it ends; each piece opens
+// its file again), then the device takes one frame's worth of sound. stream_KiB: the rings' bytes.
+namespace {
+
+void BM_ServiceStreamedOneShots(benchmark::State& state) {
+    AudioClipPtr clip = Orvanta::AudioClips::Load("Sounds/atomicExplosioClip");
+    if (!clip) {
+        state.SkipWithError("no such sound");
+        return;
+    }
+    AudioMixer mixer;
+    const int voice = mixer.CreateVoice();
+    std::vector<float> out(735 * 2);
+    mixer.Mix(out.data(), 1);
+    const int shots = static_cast<int>(state.range(0));
+    // Started a second apart, so that their pieces fall on different frames as in a match.
+    for (int i = 0; i < shots; ++i) {
+        mixer.PlayOneShot(voice, clip, 0.5f);
+        for (int f = 0; f < 60 / shots; ++f) {
+            mixer.Service();
+            mixer.Mix(out.data(), 735);
+        }
+    }
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        mixer.Service();
+        mixer.Mix(out.data(), 735);
+        state.PauseTiming();
+        if (mixer.OneShotCount(voice) < shots) mixer.PlayOneShot(voice, clip, 0.5f);
+        bytes = mixer.StreamBytes();
+        state.ResumeTiming();
+    }
+    state.counters["stream_KiB"] = static_cast<double>(bytes) / 1024.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ServiceStreamedOneShots)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
