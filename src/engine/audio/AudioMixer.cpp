@@ -51,7 +51,10 @@ struct AudioMixer::Stream {
         }
         if (decodeAt != from) {
             decodeAt = decoder.Seek(from) ? from : -1;
-            if (decodeAt < 0) return 0;
+            if (decodeAt < 0) {
+                decoder.Close();  // tried again with the next piece
+                return 0;
+            }
         }
         constexpr int64_t CHUNK = 1024;
         float chunk[CHUNK * 2];
@@ -270,7 +273,6 @@ int AudioMixer::VoiceCount() const {
 
 void AudioMixer::SetClip(int voice, AudioClipPtr clip) {
     if (clip) clip->Prepare();  // a lazily loaded clip is decoded here, never on the audio thread
-    std::shared_ptr<Stream> stream;
     // A streamed clip gets its decoder from Service() once it plays.
     AudioClipPtr old;  // released after the lock
     std::shared_ptr<Stream> oldStream;
