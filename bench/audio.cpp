@@ -53,9 +53,11 @@ BENCHMARK(BM_AdvanceFrame)->Arg(32);
 }  // namespace
 
 // The latency of a sound's first play on the main thread, as the game loads its sounds: the clip is made
-// from its file (Orvanta::AudioClips: streams from 16 KiB), then played as a one-shot (decoded whole,
-// as most effects are) or set on a source of its own (a stream opens its header and decodes while it
-// plays). Argument 0: a short tap, 1: an explosion, 2: the long atomic explosion (a stream).
+// from its file (Orvanta::AudioClips: streams from STREAMED_FROM_BYTES), then played as a one-shot (a
+// stream of up to a second decoded whole for the while it sounds, a longer one its first 0.6 s) or
+// set on a source of its own (a stream reads its header; Service() decodes it while it plays).
+// Argument 0: a short tap, 1: an explosion, 2: the long atomic explosion. held_KiB: what the clip keeps
+// decoded for the run.
 #include "audio/AudioClips.h"
 
 namespace {
@@ -66,6 +68,8 @@ void FirstPlay(benchmark::State& state, bool oneShot) {
     const std::string path = kFirstPlayClips[state.range(0)];
     AudioMixer mixer;
     const int voice = mixer.CreateVoice();
+    std::vector<float> out(2);
+    mixer.Mix(out.data(), 1);  // a device is running: one-shots are heard
     int64_t heldBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -79,7 +83,7 @@ void FirstPlay(benchmark::State& state, bool oneShot) {
         }
         if (oneShot) mixer.PlayOneShot(voice, clip, 1.f);
         else mixer.SetClip(voice, clip);
-        heldBytes = static_cast<int64_t>(clip->HeldBytes() + (clip->Encoded() ? clip->Encoded()->size() : 0));
+        heldBytes = static_cast<int64_t>(clip->HeldBytes());
         state.PauseTiming();
         mixer.Stop(voice);
         state.ResumeTiming();
@@ -94,3 +98,43 @@ void BM_FirstPlayOnOwnSource(benchmark::State& state) { FirstPlay(state, false);
 
 BENCHMARK(BM_FirstPlayOneShot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPlayOnOwnSource)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The main thread's cost of streamed one-shots, per frame of the game (1/60 s): Service() tops up the
+// rings of a number of long one-shots (the atomic explosion, restarted when it ends; each piece opens
+// its file again), then the device takes one frame's worth of sound. stream_KiB: the rings' bytes.
+namespace {
+
+void BM_ServiceStreamedOneShots(benchmark::State& state) {
+    AudioClipPtr clip = Orvanta::AudioClips::Load("Sounds/atomicExplosioClip");
+    if (!clip) {
+        state.SkipWithError("no such sound");
+        return;
+    }
+    AudioMixer mixer;
+    const int voice = mixer.CreateVoice();
+    std::vector<float> out(735 * 2);
+    mixer.Mix(out.data(), 1);
+    const int shots = static_cast<int>(state.range(0));
+    // Started a second apart, so that their pieces fall on different frames as in a match.
+    for (int i = 0; i < shots; ++i) {
+        mixer.PlayOneShot(voice, clip, 0.5f);
+        for (int f = 0; f < 60 / shots; ++f) {
+            mixer.Service();
+            mixer.Mix(out.data(), 735);
+        }
+    }
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        mixer.Service();
+        mixer.Mix(out.data(), 735);
+        state.PauseTiming();
+        if (mixer.OneShotCount(voice) < shots) mixer.PlayOneShot(voice, clip, 0.5f);
+        bytes = mixer.StreamBytes();
+        state.ResumeTiming();
+    }
+    state.counters["stream_KiB"] = static_cast<double>(bytes) / 1024.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ServiceStreamedOneShots)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);

@@ -31,9 +31,8 @@ engine::AudioClipPtr AudioClips::TryLoad(const std::string& path) {
     if (path.empty()) return nullptr;
     auto file = engine::Resources::Resolve(path);
     if (!file) return nullptr;
-    // Decoded when first played: a run pays only for the sounds it plays. A long sound is a stream: on
-    // a source of its own it is decoded a piece at a time while it plays (the splash's jingle, the
-    // looping and the manual sounds), and only a one-shot decodes it whole.
+    // Decoded when first played: a run pays only for the sounds it plays. A longer sound is a stream,
+    // held decoded only while it sounds.
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(*file, ec);
     engine::AudioClipPtr clip = !ec && bytes >= STREAMED_FROM_BYTES ? engine::AudioClip::StreamFile(*file, path)

@@ -10,9 +10,11 @@ namespace Orvanta {
 
 class AudioClips {
 public:
-    // Sound files of at least this size (about a second and a half of the game's sounds) are loaded
-    // as streams (engine::AudioClip::StreamFile); smaller ones are decoded whole when first played.
-    static constexpr uintmax_t STREAMED_FROM_BYTES = 16 * 1024;
+    // Sound files of at least this size (about half a second of the game's sounds) are loaded as
+    // streams (engine::AudioClip::StreamFile): held decoded only while they sound (a one-shot of up to
+    // a second decoded whole when played, a longer one or one on a source of its own a piece at a time).
+    // Smaller ones, the taps and clicks played all the time, are decoded whole when first played and kept.
+    static constexpr uintmax_t STREAMED_FROM_BYTES = 6 * 1024;
     // The clip, or null with the warning "[AudioClips] WARNING: no sound '<path>'" (once per path).
     static engine::AudioClipPtr Load(const std::string& path);
     // The same without the warning: for callers that look in several places.

@@ -2,7 +2,8 @@
 // Reading a file that comes from outside the program (assets, the data directory, a path on the command
 // line). Only regular files are read: a FIFO, a device (/dev/zero) or a directory is refused without
 // blocking, and so is a file larger than the caller's limit, so a hostile path can neither hang the game
-// nor fill its memory. Every reader of outside files goes through ReadRegularFile.
+// nor fill its memory. Every reader of outside files goes through ReadRegularFile (or, to read a file a
+// piece at a time, OpenRegularFile).
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,5 +22,10 @@ struct FileReadError {
 
 // The whole contents of the regular file at path, or nullopt with the reason in *error (when given).
 std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, FileReadError* error = nullptr);
+
+// The same checks, for a caller that reads the file piece by piece: an open descriptor (blocking reads,
+// close-on-exec; the caller closes it) and the size it had, or -1 with the reason in *error. Reads past
+// maxBytes are the caller's to refuse.
+int OpenRegularFile(const std::string& path, size_t maxBytes, size_t* size, FileReadError* error = nullptr);
 
 }  // namespace engine

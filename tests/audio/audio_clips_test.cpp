@@ -1,8 +1,9 @@
-// The game's sound files become clips by size: a short one is decoded whole when first played, a long
-// one is a stream (decoded while it plays on a source of its own), and both play whole as one-shots.
+// The game's sound files become clips by size: a short one is decoded whole when first played and kept,
+// a longer one is a stream, which a one-shot plays without the clip ever holding it decoded.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "audio/AudioClips.h"
@@ -21,7 +22,7 @@ engine::AudioClipPtr Noise(float seconds) {
 
 }  // namespace
 
-TEST(AudioClipsBySize, ShortSoundsDecodeWholeAndLongOnesStream) {
+TEST(AudioClipsBySize, ShortSoundsDecodeWholeAndLongerOnesStream) {
     const auto root = std::filesystem::temp_directory_path() / ("kelvast-clips-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Sounds");
     engine::Resources::AddRoot(root.string());
@@ -30,7 +31,7 @@ TEST(AudioClipsBySize, ShortSoundsDecodeWholeAndLongOnesStream) {
         const char* name;
         float seconds;
         bool streamed;
-    } cases[] = {{"short", 0.1f, false}, {"long", 5.f, true}};
+    } cases[] = {{"short", 0.1f, false}, {"middle", 1.5f, true}, {"long", 5.f, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = root / "Sounds" / (std::string(c.name) + ".ogg");
@@ -43,9 +44,15 @@ TEST(AudioClipsBySize, ShortSoundsDecodeWholeAndLongOnesStream) {
         EXPECT_EQ(clip->HeldFrames(), c.streamed ? 0 : clip->Frames());
         engine::AudioMixer mixer;
         const int voice = mixer.CreateVoice();
+        std::vector<float> out(2 * 4096);
+        mixer.Mix(out.data(), 1);  // a device is running
         mixer.PlayOneShot(voice, clip);
         EXPECT_EQ(mixer.OneShotCount(voice), 1);
-        EXPECT_EQ(clip->HeldFrames(), clip->Frames()) << "a one-shot holds the sound whole";
+        mixer.Mix(out.data(), 4096);
+        float peak = 0;
+        for (float v : out) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.2f) << "the one-shot sounds";
+        EXPECT_EQ(clip->HeldFrames(), c.streamed ? 0 : clip->Frames()) << "only a short sound is kept decoded";
     }
     Orvanta::AudioClips::ClearCache();
     engine::Resources::ResetRoots();

@@ -1,5 +1,6 @@
 // The audio device mixes on its own thread while the game controls voices on the main thread. This
 // drives both at once; run it under ASan and TSan to catch races, use-after-free of clips and torn state.
+// Streamed clips (a long and a short file) take part too, with Service() decoding them between calls.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/Synth.h"
+#include "storage_temp_dir.h"
 
 using namespace engine;
 
@@ -26,6 +28,10 @@ AudioClipPtr Tone(double hz, int frames, uint32_t seed) {
 }  // namespace
 
 TEST(AudioThreadTest, MixingOnASecondThreadWhileTheMainThreadControlsVoices) {
+    engine_test::TempDir dir;
+    ASSERT_TRUE(Tone(300, 44100 * 2, 3)->SaveOgg(dir / "long.ogg"));
+    ASSERT_TRUE(Tone(500, 30000, 4)->SaveOgg(dir / "short.ogg"));
+    const AudioClipPtr streamed[] = {AudioClip::StreamFile(dir / "long.ogg"), AudioClip::StreamFile(dir / "short.ogg")};
     AudioMixer mixer;
     std::atomic<bool> stop{false};
     std::atomic<int> buffers{0};
@@ -50,7 +56,7 @@ TEST(AudioThreadTest, MixingOnASecondThreadWhileTheMainThreadControlsVoices) {
         // Fresh clips every time: the main thread drops the last reference while the mixer may be
         // reading the previous one.
         const int v = voices[static_cast<size_t>(dice.Range(0, static_cast<int>(voices.size())))];
-        switch (dice.Range(0, 11)) {
+        switch (dice.Range(0, 13)) {
             case 0: mixer.SetClip(v, Tone(dice.Uniform(100, 900), dice.Range(1, 3000), dice.NextU32())); break;
             case 1: mixer.Play(v); break;
             case 2: mixer.Stop(v); break;
@@ -65,6 +71,8 @@ TEST(AudioThreadTest, MixingOnASecondThreadWhileTheMainThreadControlsVoices) {
                 voices[static_cast<size_t>(dice.Range(0, static_cast<int>(voices.size())))] = mixer.CreateVoice();
                 break;
             }
+            case 10: mixer.SetClip(v, streamed[dice.Range(0, 2)]); break;
+            case 11: mixer.PlayOneShot(v, streamed[dice.Range(0, 2)], dice.Uniform(0, 1)); break;
             default: {
                 (void)mixer.IsPlaying(v);
                 (void)mixer.GetTime(v);
@@ -73,6 +81,7 @@ TEST(AudioThreadTest, MixingOnASecondThreadWhileTheMainThreadControlsVoices) {
                 break;
             }
         }
+        if (round % 8 == 0) mixer.Service();
         if (round % 64 == 0) std::this_thread::yield();
     }
     stop = true;

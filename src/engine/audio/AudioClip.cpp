@@ -90,27 +90,31 @@ AudioClip::AudioClip(Key, std::string name, std::string streamPath)
     : name_(std::move(name)), streamPath_(std::move(streamPath)) {
     const std::string path = streamPath_;
     const std::string label = name_;
-    // Runs once, on first use: keep the bytes of a stream that can be played piece by piece, else
-    // decode them whole.
+    // Runs once, on first use: a file that can be played piece by piece is only probed (its header and
+    // length); any other is read and decoded whole.
     decode_ = [this, path, label]() -> AudioClipPtr {
-        // Read at its known size: the bytes are kept while the clip lives, without the spare room a
-        // vector grown a byte at a time would hold.
+        std::string error;
+        {
+            OggStream probe;
+            if (probe.OpenFile(path, &error) && probe.Rate() == SAMPLE_RATE && probe.Frames() < MAX_FRAMES) {
+                channels_ = probe.Channels();
+                streamFrames_ = probe.Frames();
+                streamed_ = true;
+                return nullptr;
+            }
+        }
+        if (!error.empty()) {
+            Log::Error("[AudioClip] cannot open " + path + ": " + error);
+            return nullptr;
+        }
         auto read = ReadRegularFile(path, MAX_BINARY_FILE_BYTES);
         if (!read) {
             Log::Error("[AudioClip] cannot open " + path);
             return nullptr;
         }
-        auto bytes = std::make_shared<std::vector<unsigned char>>(read->begin(), read->end());
-        read.reset();
-        OggStream probe;
-        if (probe.Open(bytes) && probe.Rate() == SAMPLE_RATE && probe.Frames() < MAX_FRAMES) {
-            channels_ = probe.Channels();
-            streamFrames_ = probe.Frames();
-            encoded_ = std::move(bytes);
-            return nullptr;
-        }
-        if (bytes->size() >= 4 && std::memcmp(bytes->data(), "OggS", 4) == 0) return LoadOgg(*bytes, label);
-        return LoadWav(*bytes, label);
+        const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(read->data()), read->size());
+        if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return LoadOgg(bytes, label);
+        return LoadWav(bytes, label);
     };
 }
 
@@ -126,7 +130,11 @@ AudioClipPtr AudioClip::StreamFile(const std::string& path, std::string name) {
 void AudioClip::DecodeWhole() const {
     std::call_once(wholeDecoded_, [this] {
         std::vector<int16_t> pcm;
-        if (AudioClipPtr clip = LoadOgg(*encoded_, name_)) {
+        auto read = ReadRegularFile(streamPath_, MAX_BINARY_FILE_BYTES);
+        if (!read) Log::Error("[AudioClip] cannot open " + streamPath_);
+        const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(read ? read->data() : nullptr),
+                                                   read ? read->size() : 0);
+        if (AudioClipPtr clip = read ? LoadOgg(bytes, name_) : nullptr) {
             auto& decoded = const_cast<AudioClip&>(*clip);
             pcm = decoded.pcm_.empty() ? engine::ToPcm16(decoded.samples_) : std::move(decoded.pcm_);
         }

@@ -38,10 +38,10 @@ public:
     // the main thread when the clip is first played). The file is 16-bit PCM WAV or OGG Vorbis; one that
     // cannot be read or decoded logs its error then and plays as silence.
     static AudioClipPtr LoadFileLazily(const std::string& path, std::string name = "");
-    // A clip played as a stream (music): on first use the file is read and its header checked, and
-    // while a voice plays it the mixer decodes it a piece at a time ahead of the sound device, so its
-    // sound is never held whole. An OGG Vorbis file at 44100 Hz streams; any other file is decoded
-    // whole as by LoadFileLazily.
+    // A clip played as a stream (music, long sounds): on first use only the file's header is read, and
+    // while a voice or a one-shot plays it the mixer reads and decodes the file a piece at a time ahead
+    // of the sound device, so neither its sound nor its file is held whole. An OGG Vorbis file at
+    // 44100 Hz streams; any other file is decoded whole as by LoadFileLazily.
     static AudioClipPtr StreamFile(const std::string& path, std::string name = "");
     // Decodes OGG Vorbis bytes (mono or stereo, any rate). Null (logged) when they are not.
     static AudioClipPtr LoadOgg(std::span<const unsigned char> bytes, const std::string& name = "");
@@ -52,10 +52,11 @@ public:
     // Decodes a lazily loaded clip now (no-op otherwise). Thread-safe; the mixer calls it before it
     // hands the clip to the audio thread.
     void Prepare() const;
-    // Prepare(), and a stream decoded whole too (to be played as a one-shot).
+    // Prepare(), and a stream decoded whole too (kept while the clip lives: for tools and tests, and for
+    // a voice whose stream cannot be opened after all).
     void PrepareWhole() const {
         Prepare();
-        if (encoded_) DecodeWhole();
+        if (streamed_) DecodeWhole();
     }
     // The decoded sound as it is held, for the audio thread: neither decodes nor allocates. One of the
     // two is set on a prepared clip with sound (16-bit for clips read from files); both are null for a
@@ -69,13 +70,14 @@ public:
         return {samples_.empty() ? nullptr : samples_.data(), nullptr};
     }
     bool IsDecoded() const;
-    // Prepared as a stream: the encoded bytes are kept, Frames() and Channels() come from its header,
-    // and Samples() decodes it whole only if something asks for that.
+    // Prepared as a stream: Frames() and Channels() come from its file's header, the mixer reads the
+    // file while it plays, and Samples() decodes it whole only if something asks for that.
     bool IsStreamed() const {
         Prepare();
-        return encoded_ != nullptr;
+        return streamed_;
     }
-    const std::shared_ptr<const std::vector<unsigned char>>& Encoded() const { return encoded_; }
+    // The file of a clip made by StreamFile (empty for other clips).
+    const std::string& StreamPath() const { return streamPath_; }
     // Sample frames held decoded in memory (0 for a stream that nothing decoded whole).
     int64_t HeldFrames() const {
         return static_cast<int64_t>(std::max(samples_.size(), pcm_.size())) / channels_;
@@ -99,7 +101,7 @@ public:
     // Number of sample frames (one sample per channel each).
     int64_t Frames() const {
         Prepare();
-        if (encoded_) return streamFrames_;
+        if (streamed_) return streamFrames_;
         return static_cast<int64_t>(pcm_.empty() ? samples_.size() : pcm_.size()) / channels_;
     }
     // Length in seconds.
@@ -130,9 +132,9 @@ private:
     mutable int channels_ = 1;
     mutable std::function<AudioClipPtr()> decode_;
     mutable std::once_flag decoded_;
-    // A stream: its file, then (once prepared) its bytes and length.
+    // A stream: its file, then (once prepared) whether it streams and its length.
     std::string streamPath_;
-    mutable std::shared_ptr<const std::vector<unsigned char>> encoded_;
+    mutable bool streamed_ = false;
     mutable int64_t streamFrames_ = 0;
     mutable std::once_flag wholeDecoded_;
     void DecodeWhole() const;

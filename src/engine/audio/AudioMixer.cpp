@@ -9,27 +9,84 @@
 
 namespace engine {
 
-// The decoding of one streamed clip on one voice. The ring holds `count` frames from clip frame
-// `start` on (wrapping past the end to frame 0 when the voice loops), beginning at ring slot `head`;
-// those three and the ring's filled slots change under the mixer's mutex only. The decoder, its
-// position and the scratch buffer belong to the main thread.
+// The decoding of one streamed clip on one voice or one one-shot. The ring holds `count` frames from
+// clip frame `start` on (wrapping past the end to frame 0 when the voice loops), beginning at ring slot
+// `head`; those three change under the mixer's mutex only, and the audio thread reads only the `count`
+// slots they name. Everything else (the decoder, its position, the slots past `count`) belongs to the
+// main thread, which decodes into the free slots outside the mutex and takes it only to count them in.
 struct AudioMixer::Stream {
     OggStream decoder;
+    std::string path, name;
     int channels = 1;
     int64_t frames = 0;
+    int64_t ringFrames = 0;  // the ring's size in frames
+    int64_t ahead = 0;       // frames kept decoded ahead of the play position
     std::vector<int16_t> ring;  // 16-bit, as a clip decoded whole holds its sound
     int64_t start = 0, head = 0, count = 0;
     int64_t decodeAt = -1;  // the clip frame the decoder yields next (-1: must seek)
-    std::vector<float> scratch;
+    bool broken = false;    // damaged or gone: what was decoded plays, the rest is silent
+    // Decoded whole when made (a short one-shot): never changes again, so one-shots of the same clip
+    // that sound at once share it.
+    bool whole = false;
 
     // A sample at a clip frame (in 16-bit units), or nothing when the ring does not hold it.
     bool At(int64_t frame, int channel, float& out) const {
         int64_t d = frame - start;
         if (d < 0) d += frames;
         if (d >= count) return false;
-        const int64_t slot = (head + d) % STREAM_RING_FRAMES;
+        const int64_t slot = (head + d) % ringFrames;
         out = static_cast<float>(ring[static_cast<size_t>(slot * channels + (channels == 2 ? channel : 0))]);
         return true;
+    }
+
+    // Main thread: decodes up to wanted frames from clip frame `from` on into the slots after the
+    // `count` held ones; the number decoded (to be counted in under the mutex). The decoder is opened
+    // for the piece and let go after it: its state (about 190 KB) is held by no stream between pieces,
+    // for the price of opening the file and seeking again (about half a millisecond a piece).
+    int64_t Decode(int64_t from, int64_t wanted, bool loop) {
+        if (broken) return 0;
+        if (!decoder.IsOpen()) {
+            if (!decoder.OpenFile(path) || decoder.Channels() != channels) return Break("cannot open its file again");
+            decodeAt = 0;
+        }
+        if (decodeAt != from) {
+            decodeAt = decoder.Seek(from) ? from : -1;
+            if (decodeAt < 0) {
+                decoder.Close();  // tried again with the next piece
+                return 0;
+            }
+        }
+        constexpr int64_t CHUNK = 1024;
+        float chunk[CHUNK * 2];
+        int64_t got = 0;
+        while (got < wanted) {
+            int64_t n = 0;
+            if (decodeAt < frames) n = decoder.Read(chunk, std::min({wanted - got, frames - decodeAt, CHUNK}));
+            if (n < 0) return got + Break("damaged stream, the rest is silent");
+            if (n == 0) {
+                if (!loop) break;
+                // The loop goes on from the first frame.
+                if (!decoder.Seek(0)) break;
+                decodeAt = 0;
+                continue;
+            }
+            for (int64_t i = 0; i < n; ++i) {
+                const int64_t slot = (head + count + got + i) % ringFrames;
+                for (int c = 0; c < channels; ++c)
+                    ring[static_cast<size_t>(slot * channels + c)] = ToPcm16(chunk[i * channels + c]);
+            }
+            got += n;
+            decodeAt += n;
+        }
+        decoder.Close();
+        return got;
+    }
+
+    int64_t Break(const char* why) {
+        broken = true;
+        decoder.Close();
+        Log::Error("[AudioMixer] " + name + ": " + why);
+        return 0;
     }
 };
 
@@ -153,7 +210,11 @@ AudioMixer& AudioMixer::Get() {
 AudioMixer::AudioMixer() {
     voices_.reserve(64);
     pieces_.reserve(8);
+    retired_.reserve(8);
+    opening_.reserve(4);
 }
+
+AudioMixer::~AudioMixer() = default;
 
 AudioMixer::Voice* AudioMixer::Find(int voice, const char* operation) {
     if (voice > 0) {
@@ -212,26 +273,13 @@ int AudioMixer::VoiceCount() const {
 
 void AudioMixer::SetClip(int voice, AudioClipPtr clip) {
     if (clip) clip->Prepare();  // a lazily loaded clip is decoded here, never on the audio thread
-    std::shared_ptr<Stream> stream;
-    if (clip && clip->IsStreamed()) {
-        stream = std::make_shared<Stream>();
-        if (stream->decoder.Open(clip->Encoded())) {
-            stream->channels = stream->decoder.Channels();
-            stream->frames = clip->Frames();
-            stream->ring.assign(static_cast<size_t>(STREAM_RING_FRAMES * stream->channels), 0);
-            stream->scratch.resize(static_cast<size_t>(STREAM_PIECE_FRAMES * stream->channels));
-        } else {
-            stream.reset();
-            clip->PrepareWhole();  // cannot stream after all: decoded whole, here on the main thread
-        }
-    }
+    // A streamed clip gets its decoder from Service() once it plays.
     AudioClipPtr old;  // released after the lock
     std::shared_ptr<Stream> oldStream;
     std::lock_guard lock(mutex_);
     if (Voice* v = Find(voice, "SetClip")) {
         old = std::move(v->clip);
         oldStream = std::move(v->stream);
-        v->stream = std::move(stream);
         v->clip = std::move(clip);
         v->playing = false;
         v->position = 0;
@@ -360,23 +408,49 @@ void AudioMixer::PlayOneShot(int voice, AudioClipPtr clip, float volumeScale) {
         return;
     }
     if (clip->Frames() == 0) return;  // also decodes a lazily loaded clip, on this thread
-    clip->PrepareWhole();  // a one-shot plays a streamed clip whole
     OneShot shot;
+    if (clip->IsStreamed()) {
+        bool heard = false;
+        {
+            std::lock_guard lock(mutex_);
+            heard = mixing_;
+        }
+        // Without a device nothing is heard: the one-shot only moves on (silently) until it ends.
+        if (heard) {
+            shot.stream = clip->Frames() <= WHOLE_ONE_SHOT_FRAMES ? SoundingWhole(clip) : OpenStream(*clip, true, 0, false);
+            if (!shot.stream) return;  // logged: plays as silence
+        }
+    }
     shot.clip = std::move(clip);
     shot.volumeScale = std::isfinite(volumeScale) ? std::max(0.f, volumeScale) : 0.f;
     shot.active = true;
     AudioClipPtr replaced;  // released after the lock
+    std::shared_ptr<Stream> replacedStream;
     std::lock_guard lock(mutex_);
     Voice* v = Find(voice, "PlayOneShot");
     if (v == nullptr) return;
     Reap(*v);
     shot.order = nextOrder_++;
+    if (shot.stream && !shot.stream->whole) {
+        // At most MAX_STREAMED_ONE_SHOTS long one-shots stream at once: a further one cuts the oldest.
+        OneShot* oldest = nullptr;
+        int streaming = 0;
+        for (auto& other : voices_) {
+            for (auto& s : other.oneShots) {
+                if (!s.active || !s.stream || s.stream->whole) continue;
+                ++streaming;
+                if (oldest == nullptr || s.order < oldest->order) oldest = &s;
+            }
+        }
+        if (streaming >= MAX_STREAMED_ONE_SHOTS) oldest->active = false;  // its stream goes with the next Service()
+    }
     if (v->oneShots.size() < static_cast<size_t>(MAX_ONE_SHOTS_PER_VOICE)) {
         v->oneShots.push_back(std::move(shot));
     } else {
         auto oldest = std::min_element(v->oneShots.begin(), v->oneShots.end(),
                                        [](const OneShot& a, const OneShot& b) { return a.order < b.order; });
         replaced = std::move(oldest->clip);
+        replacedStream = std::move(oldest->stream);
         *oldest = std::move(shot);
     }
 }
@@ -411,9 +485,10 @@ void AudioMixer::Run(float* out, int64_t frames) {
         for (auto& shot : v.oneShots) {
             if (!shot.active) continue;
             // The clip reference stays: freeing memory is the main thread's job (Reap).
-            if (!RenderStream(*shot.clip, shot.position, step, false, gain * shot.volumeScale, out, frames)) {
-                shot.active = false;
-            }
+            const float shotGain = gain * shot.volumeScale;
+            const bool more = shot.stream ? RenderRing(*shot.stream, shot.position, step, false, shotGain, out, frames, underruns_)
+                                          : RenderStream(*shot.clip, shot.position, step, false, shotGain, out, frames);
+            if (!more) shot.active = false;
         }
     }
 }
@@ -429,9 +504,74 @@ void AudioMixer::Mix(float* out, int frames) {
     for (int i = 0; i < frames * CHANNELS; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
+int64_t AudioMixer::StreamBytes() const {
+    std::lock_guard lock(mutex_);
+    std::vector<const Stream*> seen;  // shared rings count once
+    int64_t bytes = 0;
+    const auto add = [&](const std::shared_ptr<Stream>& s) {
+        if (!s || std::find(seen.begin(), seen.end(), s.get()) != seen.end()) return;
+        seen.push_back(s.get());
+        bytes += static_cast<int64_t>(s->ring.size() * sizeof(int16_t));
+    };
+    for (const auto& v : voices_) {
+        add(v.stream);
+        for (const auto& shot : v.oneShots) add(shot.stream);
+    }
+    return bytes;
+}
+
 int64_t AudioMixer::StreamUnderruns() const {
     std::lock_guard lock(mutex_);
     return underruns_;
+}
+
+std::shared_ptr<AudioMixer::Stream> AudioMixer::OpenStream(const AudioClip& clip, bool oneShot, double position,
+                                                           bool loop) {
+    auto stream = std::make_shared<Stream>();
+    Stream& s = *stream;
+    s.path = clip.StreamPath();
+    s.name = clip.Name();
+    s.frames = clip.Frames();
+    std::string error;
+    if (!s.decoder.OpenFile(s.path, &error) || s.decoder.Channels() != clip.Channels() ||
+        s.decoder.Rate() != SAMPLE_RATE) {
+        Log::Error("[AudioMixer] cannot stream " + s.name + ": " + (error.empty() ? "not the sound it was" : error));
+        return nullptr;
+    }
+    s.channels = s.decoder.Channels();
+    s.decodeAt = 0;  // Decode() goes on with the decoder opened here
+    if (!oneShot) {
+        s.ahead = STREAM_AHEAD_FRAMES;
+        s.ringFrames = STREAM_RING_FRAMES;
+    } else if (s.frames <= WHOLE_ONE_SHOT_FRAMES) {
+        s.ahead = s.ringFrames = s.frames;  // decoded whole right here, held while it sounds
+        s.whole = true;
+    } else {
+        s.ahead = s.ringFrames = ONE_SHOT_AHEAD_FRAMES;
+    }
+    s.ring.assign(static_cast<size_t>(s.ringFrames * s.channels), 0);
+    // The first piece now, so that the sound starts with the next buffer of the device.
+    s.start = std::clamp<int64_t>(static_cast<int64_t>(position), 0, s.frames - 1);
+    int64_t wanted = std::min(s.ahead, oneShot ? s.ahead : STREAM_PIECE_FRAMES);
+    if (!loop) wanted = std::min(wanted, s.frames - s.start);
+    s.count = s.Decode(s.start, wanted, loop);
+    return stream;
+}
+
+std::shared_ptr<AudioMixer::Stream> AudioMixer::SoundingWhole(const AudioClipPtr& clip) {
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(sounding_, [](const Sounding& s) { return s.stream.expired(); });
+        for (const Sounding& s : sounding_) {
+            if (s.clip.lock() == clip) return s.stream.lock();
+        }
+    }
+    std::shared_ptr<Stream> stream = OpenStream(*clip, true, 0, false);
+    if (stream) {
+        std::lock_guard lock(mutex_);
+        sounding_.push_back(Sounding{clip, stream});
+    }
+    return stream;
 }
 
 void AudioMixer::Service() {
@@ -439,63 +579,72 @@ void AudioMixer::Service() {
         std::lock_guard lock(mutex_);
         if (!mixing_) return;
         for (auto& v : voices_) {
-            if (v.id == 0 || !v.stream || !v.playing) continue;
-            Stream& s = *v.stream;
-            // What was played is let go; a position the ring does not hold starts it again there.
-            const int64_t pos = std::clamp<int64_t>(static_cast<int64_t>(v.position), 0, s.frames - 1);
+            if (v.id == 0) continue;
+            // Decoders of what no longer plays are let go (after the lock), those of what starts made.
+            for (auto& shot : v.oneShots) {
+                if (!shot.active && shot.stream) retired_.push_back(std::move(shot.stream));
+            }
+            if (v.stream && !v.playing) retired_.push_back(std::move(v.stream));
+            if (!v.stream && v.playing && v.clip && v.clip->IsStreamed() && v.clip->HeldFrames() == 0) {
+                opening_.push_back(Opening{v.id, v.clip, v.position, v.loop, nullptr});
+            }
+        }
+    }
+    retired_.clear();
+    if (!opening_.empty()) {
+        for (Opening& o : opening_) {
+            o.stream = OpenStream(*o.clip, false, o.position, o.loop);
+            if (!o.stream) o.clip->PrepareWhole();  // cannot stream after all: decoded whole, here on the main thread
+        }
+        std::lock_guard lock(mutex_);
+        for (Opening& o : opening_) {
+            for (auto& v : voices_) {
+                if (v.id == o.voice && v.clip == o.clip && v.playing && !v.stream) v.stream = std::move(o.stream);
+            }
+        }
+    }
+    opening_.clear();  // what was not taken (the voice changed meanwhile) is let go here
+    {
+        std::lock_guard lock(mutex_);
+        // What was played is let go; a position the ring does not hold starts it again there.
+        const auto plan = [this](const std::shared_ptr<Stream>& stream, double position, bool loop) {
+            Stream& s = *stream;
+            if (s.whole) return;  // shared and complete
+            const int64_t pos = std::clamp<int64_t>(static_cast<int64_t>(position), 0, s.frames - 1);
             int64_t d = pos - s.start;
             if (d < 0) d += s.frames;
-            bool seek = false;
             if (d < s.count) {
-                s.head = (s.head + d) % STREAM_RING_FRAMES;
+                s.head = (s.head + d) % s.ringFrames;
                 s.count -= d;
             } else {
                 s.head = 0;
                 s.count = 0;
-                seek = true;
             }
             s.start = pos;
-            if (!v.loop && s.start + s.count >= s.frames) continue;  // decoded to its end
-            const int64_t room = STREAM_AHEAD_FRAMES - s.count;
-            // Topped up in pieces of at least a tenth of a second.
-            if (room < SAMPLE_RATE / 10 && s.count > 0) continue;
+            if (!loop && s.start + s.count >= s.frames) return;  // decoded to its end
+            const int64_t room = s.ahead - s.count;
+            // Topped up in pieces of at least MIN_PIECE_FRAMES (each opens the file again).
+            if (room < MIN_PIECE_FRAMES && s.count > 0) return;
             int64_t wanted = std::min(room, STREAM_PIECE_FRAMES);
-            if (!v.loop) wanted = std::min(wanted, s.frames - s.start - s.count);
-            pieces_.push_back(Piece{v.stream, (s.start + s.count) % s.frames, wanted, v.loop, seek});
+            if (!loop) wanted = std::min(wanted, s.frames - s.start - s.count);
+            pieces_.push_back(Piece{stream, (s.start + s.count) % s.frames, wanted, loop});
+        };
+        for (auto& v : voices_) {
+            if (v.id == 0) continue;
+            if (v.stream && v.playing) plan(v.stream, v.position, v.loop);
+            for (auto& shot : v.oneShots) {
+                if (shot.active && shot.stream) plan(shot.stream, shot.position, false);
+            }
         }
     }
     for (Piece& piece : pieces_) {
         Stream& s = *piece.stream;
-        if (piece.seek || s.decodeAt != piece.from) {
-            s.decodeAt = s.decoder.Seek(piece.from) ? piece.from : -1;
-            if (s.decodeAt < 0) continue;
-        }
-        int64_t got = 0;
-        while (got < piece.wanted) {
-            int64_t n = 0;
-            if (s.decodeAt < s.frames) {
-                n = s.decoder.Read(s.scratch.data() + got * s.channels, std::min(piece.wanted - got, s.frames - s.decodeAt));
-            }
-            if (n < 0) break;  // damaged: what was decoded plays, the rest is silent
-            if (n == 0) {
-                if (!piece.loop) break;
-                // The loop goes on from the first frame.
-                if (!s.decoder.Seek(0)) break;
-                s.decodeAt = 0;
-                continue;
-            }
-            got += n;
-            s.decodeAt += n;
-        }
+        // Into the free slots, outside the mutex: the audio thread reads only the counted ones.
+        const int64_t got = s.Decode(piece.from, piece.wanted, piece.loop);
         if (got == 0) continue;
         std::lock_guard lock(mutex_);
-        // Handed over only when the ring still ends where this piece begins.
-        if ((s.start + s.count) % s.frames != piece.from || s.count + got > STREAM_RING_FRAMES) continue;
-        for (int64_t i = 0; i < got; ++i) {
-            const int64_t slot = (s.head + s.count + i) % STREAM_RING_FRAMES;
-            for (int c = 0; c < s.channels; ++c)
-                s.ring[static_cast<size_t>(slot * s.channels + c)] = ToPcm16(s.scratch[static_cast<size_t>(i * s.channels + c)]);
-        }
+        // Counted in only when the ring still ends where this piece begins.
+        if ((s.start + s.count) % s.frames != piece.from || s.count + got > s.ringFrames) continue;
         s.count += got;
     }
     pieces_.clear();

@@ -4,19 +4,28 @@
 // layered on top, which follow the voice's volume, pitch, mute and pause and are cut by Stop().
 //
 // Threads: the main thread creates and controls voices; the audio device's thread calls Mix(). Both
-// take one mutex, held for one control call or one buffer; Mix() neither allocates nor frees (finished
-// one-shots keep their clip until the main thread next touches the voice).
+// take one mutex, held for one control call or one buffer; Mix() neither decodes, allocates nor frees
+// (finished one-shots keep their clip and stream until the main thread next touches the voice or
+// calls Service()).
 // Without a device the engine calls Advance(seconds) once per frame instead: play positions move exactly
 // as mixing would move them, so IsPlaying() and GetTime() read the same with or without a device.
 //
 // Output: stereo interleaved floats at 44100 Hz, clamped to [-1, 1]. Mono clips play on both sides.
 // Unknown voice ids are ignored by setters and read as defaults by getters (with a warning).
 //
-// A streamed clip (AudioClip::StreamFile) on a voice's own playback is decoded a piece at a time by
-// Service(), which the engine calls on the main thread once a frame: it keeps about a second of sound
-// decoded ahead of the play position in a ring of its own per voice, decoding outside the mutex and
-// taking it only to hand the new piece over. A position the ring does not hold (a jump, or a device
-// that ran ahead) plays as silence until the next Service() decodes from there.
+// A streamed clip (AudioClip::StreamFile) is read from its file and decoded a piece at a time by
+// Service(), which the engine calls on the main thread once a frame: a voice playing one as its own
+// clip keeps about a second of sound decoded ahead of the play position in a ring of its own (opened
+// by the first Service() after Play(), let go by the first one after it stopped), decoding outside the
+// mutex and taking it only to count the new piece in. A position the ring does not hold (a jump, or a
+// device that ran ahead) plays as silence until the next Service() decodes from there.
+// A one-shot of a streamed clip gets a ring of its own as well, made (with its first piece decoded) by
+// PlayOneShot() on the calling thread and let go by Service() once it ended: one of up to
+// WHOLE_ONE_SHOT_FRAMES is decoded whole into it (shared by the one-shots of that clip that sound at
+// the same time), a longer one keeps ONE_SHOT_AHEAD_FRAMES decoded ahead (each play its own, at most
+// MAX_STREAMED_ONE_SHOTS at once; a further one cuts the oldest). So a sound is held decoded only
+// while it sounds. A stream's decoder (about 190 KB) is open only while Service() decodes a piece.
+// Without a device (Mix() never ran) a one-shot decodes nothing and only moves on.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -39,6 +48,7 @@ public:
     static AudioMixer& Get();
 
     AudioMixer();
+    ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
@@ -91,25 +101,37 @@ public:
     void Service();
     // Frames of streamed sound that Mix() wanted and found not yet decoded, since the mixer began.
     int64_t StreamUnderruns() const;
+    // Bytes of decoded sound the mixer holds in the rings of its streams (voices' and one-shots').
+    int64_t StreamBytes() const;
 
-    // Frames each streamed voice keeps decoded ahead, and the most one Service() decodes for one voice.
+    // Frames each streamed voice keeps decoded ahead (its ring holds no more), and the most one
+    // Service() decodes for one voice.
     static constexpr int64_t STREAM_AHEAD_FRAMES = SAMPLE_RATE;
-    static constexpr int64_t STREAM_RING_FRAMES = STREAM_AHEAD_FRAMES + SAMPLE_RATE / 4;
+    static constexpr int64_t STREAM_RING_FRAMES = STREAM_AHEAD_FRAMES;
     static constexpr int64_t STREAM_PIECE_FRAMES = SAMPLE_RATE / 2;
+    // One-shots of streamed clips: up to this length decoded whole when played (about a millisecond
+    // of the calling thread) and shared; longer ones streamed with this much decoded ahead (their ring
+    // holds no more), at most so many at once.
+    static constexpr int64_t WHOLE_ONE_SHOT_FRAMES = SAMPLE_RATE;
+    static constexpr int64_t ONE_SHOT_AHEAD_FRAMES = SAMPLE_RATE * 3 / 5;
+    static constexpr int MAX_STREAMED_ONE_SHOTS = 8;
+    // The least Service() tops a stream up by (the decoder is opened for each piece).
+    static constexpr int64_t MIN_PIECE_FRAMES = SAMPLE_RATE / 5;
 
     // Main thread, no device: moves every voice on by seconds of output time without producing sound.
     // Fractions of a frame carry over to the next call.
     void Advance(double seconds);
 
 private:
+    struct Stream;
     struct OneShot {
         AudioClipPtr clip;
+        std::shared_ptr<Stream> stream;  // the decoding of a streamed clip (null without a device)
         double position = 0;  // in clip frames
         float volumeScale = 1;
         bool active = false;
         uint64_t order = 0;   // start order, to replace the oldest when full
     };
-    struct Stream;
     struct Voice {
         int id = 0;           // 0: free slot
         AudioClipPtr clip;
@@ -129,6 +151,12 @@ private:
     // Drops finished one-shots (and their clip references) on the main thread.
     static void Reap(Voice& v);
     void Run(float* out, int64_t frames);
+    // Main thread: a decoder and ring for the clip (a one-shot's, or a voice's from position on) with its
+    // first piece decoded; null (logged) when its file cannot be read as the clip's stream.
+    static std::shared_ptr<Stream> OpenStream(const AudioClip& clip, bool oneShot, double position, bool loop);
+    // Main thread: the whole decoded sound of a short streamed clip, shared with the one-shots of it
+    // that still sound, else decoded now.
+    std::shared_ptr<Stream> SoundingWhole(const AudioClipPtr& clip);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
@@ -143,9 +171,24 @@ private:
         int64_t from = 0;     // clip frame the piece begins at
         int64_t wanted = 0;   // frames to decode
         bool loop = false;
-        bool seek = false;
     };
-    std::vector<Piece> pieces_;  // Service's work list, kept to avoid allocating each frame
+    struct Opening {
+        int voice = 0;
+        AudioClipPtr clip;
+        double position = 0;
+        bool loop = false;
+        std::shared_ptr<Stream> stream;
+    };
+    // Service's work lists, kept to avoid allocating each frame: pieces to decode, streams to let go
+    // outside the mutex, voices that need a stream.
+    std::vector<Piece> pieces_;
+    std::vector<std::shared_ptr<Stream>> retired_;
+    std::vector<Opening> opening_;
+    struct Sounding {
+        std::weak_ptr<const AudioClip> clip;
+        std::weak_ptr<Stream> stream;
+    };
+    std::vector<Sounding> sounding_;  // the whole decoded sounds that one-shots play
 };
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
-// An OGG Vorbis decoder over bytes held in memory that hands out interleaved float frames a piece at a
-// time, from any frame on: music is decoded this way while it plays instead of being held whole.
+// An OGG Vorbis decoder that hands out interleaved float frames a piece at a time, from any frame on:
+// music and long sounds are decoded this way while they play instead of being held whole. It reads
+// bytes held in memory, or a file piece by piece (then nothing of the file is held but the decoder's
+// own state, about 190 KB while it is open).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -18,6 +21,11 @@ public:
 
     // False when the bytes are not an OGG Vorbis stream of one or two channels with a known length.
     bool Open(Bytes bytes);
+    // The same over a regular file (read as engine::OpenRegularFile allows); *error (when given) says
+    // why the file could not be opened, and stays empty when it opened but is not such a stream.
+    bool OpenFile(const std::string& path, std::string* error = nullptr);
+    // Lets the decoder and the file go (Open again to read more).
+    void Close();
     bool IsOpen() const { return open_; }
     int Channels() const { return channels_; }
     int Rate() const { return rate_; }
@@ -35,6 +43,7 @@ private:
     bool open_ = false;
     int channels_ = 0, rate_ = 0;
     int64_t frames_ = 0;
+    bool Start();
 };
 
 }  // namespace engine
