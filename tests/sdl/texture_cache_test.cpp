@@ -167,3 +167,51 @@ TEST(TextureCacheTest, WhatAFrameNoLongerShowsGoesWithinAFewFrames) {
         EXPECT_LT(s.spriteBytes + s.textBytes, most / 4);
     }
 }
+
+// The pictures of one screen are let go as those of the next are made, so that the budget is kept; what
+// the window keeps showing is not let go for what a frame makes, whatever else comes and goes.
+TEST(TextureCacheTest, AScreenChangeAndAStreamOfNewPicturesKeepTheBudget) {
+    TempDir dir;
+    auto backend = MakeBackend();
+    ASSERT_TRUE(backend);
+    int files = 0;
+    auto fresh = [&] { return SvgPicture(dir, "p" + std::to_string(files++)); };
+    // A band as wide as the window, of a square picture: rasterised 576 x 576 (1.3 MB).
+    auto band = [&](float y, float h) {
+        DrawItem d = Quad(0, y, 1080, h, Color::White());
+        d.sprite = fresh();
+        return d;
+    };
+    auto screen = [&] {
+        DrawList list;
+        list.items = {band(0, 800), band(800, 800)};
+        return list;
+    };
+    DrawList first = screen(), second = screen();
+    for (int f = 0; f < 5; ++f) backend->Render(first);
+    const size_t budget = backend->cacheStats().spriteBudget;
+    ASSERT_GT(budget, 0u);
+    ASSERT_GT(2 * backend->cacheStats().spriteBytes, budget) << "the two screens together must not fit";
+    for (int f = 0; f < 5; ++f) {
+        backend->Render(second);
+        EXPECT_LE(backend->cacheStats().spriteBytes, budget) << "the second screen, frame " << f;
+    }
+    // The second screen stays while the strip below it shows a new picture every frame: the strip's
+    // old pictures go, the screen's stay although no frame draws them again.
+    const size_t loads = backend->cacheStats().spriteLoads;
+    DrawList shown = second;
+    shown.items.push_back(band(1600, 320));
+    backend->Render(shown);
+    const size_t most = backend->cacheStats().spriteBytes;
+    for (int f = 0; f < 20; ++f) {
+        shown.items.back() = band(1600, 320);
+        backend->Render(shown);
+        EXPECT_LE(backend->cacheStats().spriteBytes, most) << "a new picture each frame, frame " << f;
+    }
+    EXPECT_GT(backend->cacheStats().keptItems, 0u) << "the frames drew only the strip";
+    EXPECT_EQ(backend->cacheStats().spriteLoads, loads + 21);
+    // Drawn again whole (another background): the screen's pictures are still there, nothing is made anew.
+    second.background = Color::Hex(0x102030);
+    backend->Render(second);
+    EXPECT_EQ(backend->cacheStats().spriteLoads, loads + 21) << "what the window showed was let go";
+}

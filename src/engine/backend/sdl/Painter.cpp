@@ -185,8 +185,11 @@ const std::vector<uint64_t>& Painter::Kept() {
     if (keptFrame_ != frame_) {
         keptFrame_ = frame_;
         kept_.clear();
-        for (const Seen& s : last_)
-            if (s.texture) kept_.push_back(s.texture);
+        // Drawing the window, what this frame has again of the last one stays on it (what it dropped
+        // is drawn over); a frame drawn elsewhere leaves the whole window as it was.
+        const bool matched = !keptAll_ && oldMatched_.size() == last_.size();
+        for (size_t j = 0; j < last_.size(); ++j)
+            if (last_[j].texture && (!matched || oldMatched_[j])) kept_.push_back(last_[j].texture);
         std::sort(kept_.begin(), kept_.end());
     }
     return kept_;
@@ -212,6 +215,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     textBudget_ = std::max(kMinTextBudget, windowBytes / 4);
     // Until the frame is known to draw the whole window, what the last frame drew is still shown.
     keepsWindow_ = !toWindow || windowValid_;
+    keptAll_ = !toWindow;
     if (sweep) {
         KeepShown(textTextures_, shown, frame_);
         textTextures_.EvictWhere([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });

@@ -114,8 +114,9 @@ private:
     void DrawNoted(const DrawList& list, size_t i, const Letterbox& box);
     // On a sweep frame: the textures the window still shows (the last frame's items), sorted.
     const std::vector<uint64_t>& Shown();
-    // The textures the window keeps showing while this frame is drawn, sorted: the last frame's,
-    // unless the frame draws every pixel again (then none).
+    // The textures the window keeps showing while this frame is drawn, sorted: those of the last
+    // frame's items that this frame has again, none when it draws every pixel again. Asked for only
+    // once the items are matched.
     const std::vector<uint64_t>& Kept();
     void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box);
     bool DrawTurned(const DrawItem& item, const Turned& turned, const Vec2 window[4], SDL_Color color);
@@ -165,6 +166,7 @@ private:
     bool noting_ = false;      // drawing the window's frame: DrawNoted keeps what each item drew from
     std::vector<uint64_t> shown_;
     bool keepsWindow_ = false;
+    bool keptAll_ = false;  // the frame is not drawn into the window: all the window shows stays
     uint64_t keptFrame_ = 0;
     std::vector<uint64_t> kept_;
     size_t textBudget_ = kMaxTextBytes;

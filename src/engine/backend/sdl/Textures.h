@@ -53,14 +53,17 @@ struct CachedTexture {
 inline size_t BytesOf(const CachedTexture& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
 // A number no texture had before (never 0).
 uint64_t NewTextureSerial();
-// Marks the textures of a cache that the window still shows (serials sorted) as used in frame: what a
-// frame keeps on screen without drawing it again (the damage did not touch it) stays cached.
+// Marks the textures of a cache that the window still shows (serials sorted), as frame `frame` begins,
+// as used in the frame before (the last one that showed them): what a frame keeps on screen without
+// drawing it again (the damage did not touch it) stays cached, and the frame itself may still draw
+// over all of it (then the budget may let it go).
 template <class Cache>
 void KeepShown(Cache& cache, const std::vector<uint64_t>& shown, uint64_t frame) {
     if (shown.empty()) return;
+    const uint64_t before = frame > 0 ? frame - 1 : 0;
     cache.TouchWhere([&](CachedTexture& t) {
-        if (t.used == frame || !std::binary_search(shown.begin(), shown.end(), t.serial)) return false;
-        t.used = frame;
+        if (t.used >= before || !std::binary_search(shown.begin(), shown.end(), t.serial)) return false;
+        t.used = before;
         return true;
     });
 }
