@@ -47,8 +47,9 @@ public:
     // left the screen).
     static constexpr uint64_t kTextIdleFrames = SpriteCache::kPictureIdleFrames;
     // The texture budgets: pictures (with their stretched copies) and texts may hold one and a half
-    // and a quarter of the window's bytes, and at least these, before a texture made lets go of
-    // what this frame did not draw and the window does not show.
+    // and a quarter of the window's bytes, and at least these, before a texture made lets go of what
+    // this frame did not draw and the window does not show. Much less for pictures, and a match
+    // rasterises again, time after time, the pictures it shows now and then.
     static constexpr size_t kMinPictureBudget = 2u << 20;
     static constexpr size_t kMinTextBudget = 256u << 10;
 

@@ -90,6 +90,11 @@ void SpriteCache::Trim() {
         return t.used != frame_ && !std::binary_search(kept.begin(), kept.end(), t.serial);
     };
     auto over = [this] { return bytes() > budget_; };
+    // Large ones first: a small picture that shows now and then (a coin, a shot) is cheap to keep and
+    // would be rasterised again each time it comes back.
+    auto dropLarge = [&](const CachedTexture& t) { return BytesOf(t) >= kSmallPictureBytes && drop(t); };
+    textures_.EvictOldestWhile(over, dropLarge);
+    stretched_.EvictOldestWhile(over, dropLarge);
     textures_.EvictOldestWhile(over, drop);
     stretched_.EvictOldestWhile(over, drop);
 }
