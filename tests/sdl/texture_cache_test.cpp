@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/Textures.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace engine;
@@ -116,21 +117,31 @@ TEST(TextureCacheTest, WhatTheWindowStillShowsStaysWithoutBeingDrawnAgain) {
     EXPECT_EQ(backend->cacheStats().textTextures, 1u);
 }
 
-// A large picture drawn through its stretched copy is not kept beside it.
+// A large picture drawn through its stretched copy, upright or turned, is not kept beside it, nor
+// rasterised again.
 TEST(TextureCacheTest, ALargePictureGoesOnceItsStretchedCopyIsMade) {
-    TempDir dir;
-    auto backend = MakeBackend();
-    ASSERT_TRUE(backend);
-    DrawList screen;
-    screen.items.push_back(At(SvgPicture(dir, "large"), 100, 300, 700));  // 350 px in the window: 490 KB
-    for (uint64_t f = 0; f < 4; ++f) {
-        Wobble(screen, f);
-        backend->Render(screen);
+    for (const float degrees : {0.f, 30.f}) {
+        SCOPED_TRACE(degrees);
+        TempDir dir;
+        auto backend = MakeBackend();
+        ASSERT_TRUE(backend);
+        DrawList screen;
+        DrawItem large = At(SvgPicture(dir, "large"), 100, 300, 700);  // 350 px in the window: 490 KB
+        const float a = degrees * DEG2RAD, c = std::cos(a), s = std::sin(a);
+        for (Vec2& p : large.corners) {
+            const Vec2 r{p.x - 450, p.y - 650};
+            p = {450 + r.x * c - r.y * s, 650 + r.x * s + r.y * c};
+        }
+        screen.items.push_back(large);
+        for (uint64_t f = 0; f < 4; ++f) {
+            Wobble(screen, f);
+            backend->Render(screen);
+        }
+        const SdlBackend::CacheStats st = backend->cacheStats();
+        EXPECT_GE(st.stretchedBytes, sdl::SpriteCache::kCoveredPictureBytes);
+        EXPECT_EQ(st.pictureBytes, 0u);
+        EXPECT_EQ(st.spriteLoads, 1u);
     }
-    const SdlBackend::CacheStats s = backend->cacheStats();
-    EXPECT_GE(s.stretchedBytes, sdl::SpriteCache::kCoveredPictureBytes);
-    EXPECT_EQ(s.pictureBytes, 0u);
-    EXPECT_EQ(s.spriteLoads, 1u);
 }
 
 // What a frame no longer shows goes within a few frames: the sizes a shrinking picture passed through,
