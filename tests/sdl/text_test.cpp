@@ -158,7 +158,9 @@ TEST(TextBackend, TheTextCacheStaysBoundedOverManyDistinctLabels) {
     auto stats = backend->cacheStats();
     EXPECT_LE(stats.textTextures, Painter::kMaxTextTextures);
     EXPECT_LE(stats.textBytes, Painter::kMaxTextBytes);
-    EXPECT_EQ(stats.textTextures, Painter::kMaxTextTextures);  // full, evicting the oldest
+    // The byte budget lets go of the labels no frame shows any more well before the count is reached.
+    EXPECT_LT(stats.textTextures, Painter::kMaxTextTextures);
+    EXPECT_GE(stats.textTextures, static_cast<size_t>(perFrame)) << "what the last frame drew stays";
     // What is drawn every frame stays cached: drawing it again makes no new entry.
     list.items = {Text(0, 0, 1080, 90, "Steady", 60)};
     backend->Render(list);

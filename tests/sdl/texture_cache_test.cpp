@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/Textures.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace engine;
@@ -116,21 +117,31 @@ TEST(TextureCacheTest, WhatTheWindowStillShowsStaysWithoutBeingDrawnAgain) {
     EXPECT_EQ(backend->cacheStats().textTextures, 1u);
 }
 
-// A large picture drawn through its stretched copy is not kept beside it.
+// A large picture drawn through its stretched copy, upright or turned, is not kept beside it, nor
+// rasterised again.
 TEST(TextureCacheTest, ALargePictureGoesOnceItsStretchedCopyIsMade) {
-    TempDir dir;
-    auto backend = MakeBackend();
-    ASSERT_TRUE(backend);
-    DrawList screen;
-    screen.items.push_back(At(SvgPicture(dir, "large"), 100, 300, 700));  // 350 px in the window: 490 KB
-    for (uint64_t f = 0; f < 4; ++f) {
-        Wobble(screen, f);
-        backend->Render(screen);
+    for (const float degrees : {0.f, 30.f}) {
+        SCOPED_TRACE(degrees);
+        TempDir dir;
+        auto backend = MakeBackend();
+        ASSERT_TRUE(backend);
+        DrawList screen;
+        DrawItem large = At(SvgPicture(dir, "large"), 100, 300, 700);  // 350 px in the window: 490 KB
+        const float a = degrees * DEG2RAD, c = std::cos(a), s = std::sin(a);
+        for (Vec2& p : large.corners) {
+            const Vec2 r{p.x - 450, p.y - 650};
+            p = {450 + r.x * c - r.y * s, 650 + r.x * s + r.y * c};
+        }
+        screen.items.push_back(large);
+        for (uint64_t f = 0; f < 4; ++f) {
+            Wobble(screen, f);
+            backend->Render(screen);
+        }
+        const SdlBackend::CacheStats st = backend->cacheStats();
+        EXPECT_GE(st.stretchedBytes, sdl::SpriteCache::kCoveredPictureBytes);
+        EXPECT_EQ(st.pictureBytes, 0u);
+        EXPECT_EQ(st.spriteLoads, 1u);
     }
-    const SdlBackend::CacheStats s = backend->cacheStats();
-    EXPECT_GE(s.stretchedBytes, sdl::SpriteCache::kCoveredPictureBytes);
-    EXPECT_EQ(s.pictureBytes, 0u);
-    EXPECT_EQ(s.spriteLoads, 1u);
 }
 
 // What a frame no longer shows goes within a few frames: the sizes a shrinking picture passed through,
@@ -166,4 +177,52 @@ TEST(TextureCacheTest, WhatAFrameNoLongerShowsGoesWithinAFewFrames) {
         EXPECT_LE(s.spriteTextures + s.textTextures, 2u) << "only what the last frame shows";
         EXPECT_LT(s.spriteBytes + s.textBytes, most / 4);
     }
+}
+
+// The pictures of one screen are let go as those of the next are made, so that the budget is kept; what
+// the window keeps showing is not let go for what a frame makes, whatever else comes and goes.
+TEST(TextureCacheTest, AScreenChangeAndAStreamOfNewPicturesKeepTheBudget) {
+    TempDir dir;
+    auto backend = MakeBackend();
+    ASSERT_TRUE(backend);
+    int files = 0;
+    auto fresh = [&] { return SvgPicture(dir, "p" + std::to_string(files++)); };
+    // A band as wide as the window, of a square picture: rasterised 576 x 576 (1.3 MB).
+    auto band = [&](float y, float h) {
+        DrawItem d = Quad(0, y, 1080, h, Color::White());
+        d.sprite = fresh();
+        return d;
+    };
+    auto screen = [&] {
+        DrawList list;
+        list.items = {band(0, 800), band(800, 800)};
+        return list;
+    };
+    DrawList first = screen(), second = screen();
+    for (int f = 0; f < 5; ++f) backend->Render(first);
+    const size_t budget = backend->cacheStats().spriteBudget;
+    ASSERT_GT(budget, 0u);
+    ASSERT_GT(2 * backend->cacheStats().spriteBytes, budget) << "the two screens together must not fit";
+    for (int f = 0; f < 5; ++f) {
+        backend->Render(second);
+        EXPECT_LE(backend->cacheStats().spriteBytes, budget) << "the second screen, frame " << f;
+    }
+    // The second screen stays while the strip below it shows a new picture every frame: the strip's
+    // old pictures go, the screen's stay although no frame draws them again.
+    const size_t loads = backend->cacheStats().spriteLoads;
+    DrawList shown = second;
+    shown.items.push_back(band(1600, 320));
+    backend->Render(shown);
+    const size_t most = backend->cacheStats().spriteBytes;
+    for (int f = 0; f < 20; ++f) {
+        shown.items.back() = band(1600, 320);
+        backend->Render(shown);
+        EXPECT_LE(backend->cacheStats().spriteBytes, most) << "a new picture each frame, frame " << f;
+    }
+    EXPECT_GT(backend->cacheStats().keptItems, 0u) << "the frames drew only the strip";
+    EXPECT_EQ(backend->cacheStats().spriteLoads, loads + 21);
+    // Drawn again whole (another background): the screen's pictures are still there, nothing is made anew.
+    second.background = Color::Hex(0x102030);
+    backend->Render(second);
+    EXPECT_EQ(backend->cacheStats().spriteLoads, loads + 21) << "what the window showed was let go";
 }

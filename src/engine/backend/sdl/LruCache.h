@@ -56,6 +56,21 @@ public:
         return freed;
     }
 
+    // While over() holds, drops the least recent entry for which drop(value) holds; entries it refuses
+    // are passed over and stay where they stand. The bytes let go.
+    template <class Over, class Pred>
+    size_t EvictOldestWhile(Over over, Pred drop) {
+        size_t freed = 0;
+        for (auto it = order_.end(); it != order_.begin() && over();) {
+            --it;
+            if (!drop(it->value)) continue;
+            freed += it->cost;
+            auto gone = it++;  // stepping back from its successor reaches the next more recent entry
+            Erase(index_.find(gone->key));
+        }
+        return freed;
+    }
+
     // Makes every entry for which touch(value) holds the most recent (touch may change the value).
     template <class Pred>
     void TouchWhere(Pred touch) {

@@ -176,6 +176,23 @@ Painter::Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text)
     : renderer_(renderer), text_(std::move(text)), sprites_(renderer) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    sprites_.SetKept([this]() -> const std::vector<uint64_t>& { return Kept(); });
+}
+
+const std::vector<uint64_t>& Painter::Kept() {
+    static const std::vector<uint64_t> none;
+    if (!keepsWindow_) return none;
+    if (keptFrame_ != frame_) {
+        keptFrame_ = frame_;
+        kept_.clear();
+        // Drawing the window, what this frame has again of the last one stays on it (what it dropped
+        // is drawn over); a frame drawn elsewhere leaves the whole window as it was.
+        const bool matched = !keptAll_ && oldMatched_.size() == last_.size();
+        for (size_t j = 0; j < last_.size(); ++j)
+            if (last_[j].texture && (!matched || oldMatched_[j])) kept_.push_back(last_[j].texture);
+        std::sort(kept_.begin(), kept_.end());
+    }
+    return kept_;
 }
 
 void Painter::SetBlend(bool blend) {
@@ -192,13 +209,20 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     const bool sweep = SpriteCache::SweepFrame(frame_);
     const std::vector<uint64_t>& shown = sweep && toWindow && windowValid_ ? Shown() : shown_;
     sprites_.BeginFrame(frame_, shown);
+    // The texture budgets follow the window: a larger one shows more picture pixels.
+    const size_t windowBytes = static_cast<size_t>(std::max(box.windowWidth, 1)) * static_cast<size_t>(std::max(box.windowHeight, 1)) * 4;
+    sprites_.SetBudget(std::max(kMinPictureBudget, windowBytes / 2 * 3));
+    textBudget_ = std::max(kMinTextBudget, windowBytes / 4);
+    // Until the frame is known to draw the whole window, what the last frame drew is still shown.
+    keepsWindow_ = !toWindow || windowValid_;
+    keptAll_ = !toWindow;
     if (sweep) {
         KeepShown(textTextures_, shown, frame_);
         textTextures_.EvictWhere([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });
     }
     noting_ = false;
     if (!toWindow || box.windowWidth <= 0 || box.windowHeight <= 0) {
-        if (toWindow) windowValid_ = false;
+        if (toWindow) windowValid_ = keepsWindow_ = false;
         matched_.assign(list.items.size(), -1);
         DrawAll(list, box);
         NotePeak();
@@ -292,6 +316,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     for (const SDL_Rect& r : damage_) damaged += static_cast<double>(Area(r));
     damagePixels_ = static_cast<size_t>(damaged);
     if (!same || damaged > kMostDamage * windowArea) {
+        keepsWindow_ = false;  // every pixel is drawn again
         damage_.clear();
         DrawAll(list, box);
         keptUsed_ = 0;
@@ -649,16 +674,19 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             }
         }
     }
+    const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
+    // A turned picture comes from its stretched copy alone: the picture is not fetched (and so not
+    // kept beside the copy) once the copy is made.
+    if (item.sprite && software_ && !AxisAligned(w) && (!partial || linear)) {
+        Turned turned;
+        if (TurnedRectangle(w, &turned) && DrawTurned(item, turned, w, color)) return;
+    }
     if (item.sprite) {
         tex = sprites_.Get(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]), item.grey);
         if (!tex) return;
     }
     const float radius = tex ? 0.f : item.cornerRadius * box.scale;
-    const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
     if (!AxisAligned(w) || (partial && !linear)) {
-        Turned turned;
-        if (tex && software_ && (!partial || linear) && TurnedRectangle(w, &turned) && DrawTurned(item, turned, w, color))
-            return;
         DrawShape(tex ? tex->texture.get() : nullptr, w, item, radius, color);
         return;
     }
@@ -982,6 +1010,8 @@ bool Painter::TextPlacement(const DrawItem& item, const Vec2 w[4], const Letterb
         size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
         made.serial = NewTextureSerial();
         tex = &textTextures_.Insert(key, std::move(made), bytes);
+        tex->used = frame_;
+        TrimToBudget(textTextures_, textBudget_, frame_, Kept());
     }
     tex->used = frame_;
     textServed_ = tex->serial;

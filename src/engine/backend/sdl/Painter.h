@@ -46,6 +46,12 @@ public:
     // Text textures neither drawn nor shown for this many frames are let go (a text that changed, or
     // left the screen).
     static constexpr uint64_t kTextIdleFrames = SpriteCache::kPictureIdleFrames;
+    // The texture budgets: pictures (with their stretched copies) and texts may hold one and a half
+    // and a quarter of the window's bytes, and at least these, before a texture made lets go of what
+    // this frame did not draw and the window does not show. Much less for pictures, and a match
+    // rasterises again, time after time, the pictures it shows now and then.
+    static constexpr size_t kMinPictureBudget = 2u << 20;
+    static constexpr size_t kMinTextBudget = 256u << 10;
 
     Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text);
 
@@ -109,6 +115,10 @@ private:
     void DrawNoted(const DrawList& list, size_t i, const Letterbox& box);
     // On a sweep frame: the textures the window still shows (the last frame's items), sorted.
     const std::vector<uint64_t>& Shown();
+    // The textures the window keeps showing while this frame is drawn, sorted: those of the last
+    // frame's items that this frame has again, none when it draws every pixel again. Asked for only
+    // once the items are matched.
+    const std::vector<uint64_t>& Kept();
     void DrawText(const DrawItem& item, const Vec2 window[4], const Letterbox& box);
     bool DrawTurned(const DrawItem& item, const Turned& turned, const Vec2 window[4], SDL_Color color);
     void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
@@ -156,6 +166,11 @@ private:
     uint64_t textServed_ = 0;  // the text texture TextPlacement last handed out
     bool noting_ = false;      // drawing the window's frame: DrawNoted keeps what each item drew from
     std::vector<uint64_t> shown_;
+    bool keepsWindow_ = false;
+    bool keptAll_ = false;  // the frame is not drawn into the window: all the window shows stays
+    uint64_t keptFrame_ = 0;
+    std::vector<uint64_t> kept_;
+    size_t textBudget_ = kMaxTextBytes;
     bool watchDamage_ = false;
     std::vector<std::string> lastNames_, nowNames_;  // who drew each item, while watching
     std::vector<const GameObject*> lastSources_;      // (never followed: only told apart)

@@ -170,6 +170,7 @@ SdlBackend::CacheStats SdlBackend::cacheStats() const {
     s.pictureBytes = painter_->sprites().pictureBytes();
     s.stretchedBytes = painter_->sprites().stretchedBytes();
     s.spriteLoads = painter_->sprites().loads();
+    s.spriteBudget = painter_->sprites().budget();
     s.layouts = text_ ? text_->cachedLayouts() : 0;
     s.keptItems = painter_->keptItems();
     s.damageRects = painter_->damageRects();

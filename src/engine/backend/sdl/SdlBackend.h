@@ -85,6 +85,7 @@ public:
         size_t spriteTextures = 0, spriteBytes = 0;
         size_t pictureBytes = 0, stretchedBytes = 0;  // spriteBytes is both
         size_t spriteLoads = 0;  // pictures read or rasterised so far
+        size_t spriteBudget = 0;  // the bytes pictures and copies may hold beyond what a frame draws and shows
         size_t layouts = 0;
         size_t keptItems = 0;    // items of the last frame that the window kept from the frame before
         size_t damageRects = 0;  // rectangles the last frame drew again (0: all of it, or nothing changed)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/FileRead.h"
 #include "engine/Log.h"
@@ -33,8 +35,26 @@ CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     return out;
 }
 
+void GreyscalePixels(uint32_t* pixels, int width, int height, int pitch) {
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const uint32_t l = (299 * r + 587 * g + 114 * b + 500) / 1000;
+            row[x] = (p & 0xFF000000u) | l << 16 | l << 8 | l;
+        }
+    }
+}
+
 void Greyscale(SDL_Surface* s) {
     if (!s || s->format->BytesPerPixel != 4) return;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        SDL_LockSurface(s);
+        GreyscalePixels(static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch);
+        SDL_UnlockSurface(s);
+        return;
+    }
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
@@ -57,7 +77,27 @@ int SizeBucket(float pixels) {
     return (n + step - 1) / step * step;
 }
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SpriteCache::Trim() {
+    if (bytes() <= budget_) return;
+    static const std::vector<uint64_t> none;
+    const std::vector<uint64_t>& kept = kept_ ? kept_() : none;
+    auto drop = [&](const CachedTexture& t) {
+        return t.used != frame_ && !std::binary_search(kept.begin(), kept.end(), t.serial);
+    };
+    auto over = [this] { return bytes() > budget_; };
+    // Large ones first: a small picture that shows now and then (a coin, a shot) is cheap to keep and
+    // would be rasterised again each time it comes back.
+    auto dropLarge = [&](const CachedTexture& t) { return BytesOf(t) >= kSmallPictureBytes && drop(t); };
+    textures_.EvictOldestWhile(over, dropLarge);
+    stretched_.EvictOldestWhile(over, dropLarge);
+    textures_.EvictOldestWhile(over, drop);
+    stretched_.EvictOldestWhile(over, drop);
+}
 
 uint64_t NewTextureSerial() {
     static uint64_t next = 0;
@@ -150,8 +190,7 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
         return hit;
     }
 
-    SurfacePtr surface = Load(sprite, rasterWidth, grey);
-    CachedTexture made = MakeTexture(renderer_, surface.get());
+    CachedTexture made = Make(sprite, rasterWidth, grey);
     if (!made.texture) {
         Fail(key.file);
         Log::Error("[SdlBackend] cannot draw picture '" + sprite.name + "' (" + sprite.path + "): " + SDL_GetError());
@@ -160,7 +199,48 @@ const CachedTexture* SpriteCache::Get(const Sprite& sprite, float drawnWidth, fl
     const size_t bytes = BytesOf(made);
     made.used = frame_;
     made.serial = lastServed_ = NewTextureSerial();
-    return &textures_.Insert(key, std::move(made), bytes);
+    CachedTexture& stored = textures_.Insert(key, std::move(made), bytes);
+    Trim();
+    return &stored;
+}
+
+CachedTexture SpriteCache::Make(const Sprite& sprite, int rasterWidth, bool grey) {
+    if (!software_ || !sprite.isSvg) return MakeTexture(renderer_, Load(sprite, rasterWidth, grey).get());
+    ++loads_;
+    CachedTexture out;
+    const auto picture = Parsed(sprite);
+    if (!picture) return out;
+    const int height = picture->HeightFor(rasterWidth);
+    if (height <= 0) {
+        SDL_SetError("no raster %d pixels wide fits the picture's aspect", rasterWidth);
+        return out;
+    }
+    // The software renderer's texture is a surface of its own whose pixels a lock hands out: the
+    // picture is drawn there, in the layout of the window's copies (ARGB), and nowhere else.
+    out.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rasterWidth, height));
+    if (!out.texture) return out;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(out.texture.get(), nullptr, &pixels, &pitch) != 0) {
+        out.texture.reset();
+        return out;
+    }
+    for (int y = 0; y < height; ++y)
+        std::memset(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, 0, static_cast<size_t>(rasterWidth) * 4);
+    std::string why;
+    const bool ok = picture->Render(static_cast<uint32_t*>(pixels), rasterWidth, height, pitch, &why);
+    if (ok && grey) GreyscalePixels(static_cast<uint32_t*>(pixels), rasterWidth, height, pitch);
+    SDL_UnlockTexture(out.texture.get());
+    if (!ok) {
+        SDL_SetError("%s", why.c_str());
+        out.texture.reset();
+        return out;
+    }
+    SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
+    out.width = rasterWidth;
+    out.height = height;
+    return out;
 }
 
 const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, int w,
@@ -230,7 +310,9 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     const size_t bytes = BytesOf(made);
     // The copy stands for a large picture from now on: the two are not kept side by side.
     if (!cut && BytesOf(*picture) >= kCoveredPictureBytes) textures_.Erase(whole);
-    return &stretched_.Insert(key, std::move(made), bytes);
+    CachedTexture& stored = stretched_.Insert(key, std::move(made), bytes);
+    Trim();
+    return &stored;
 }
 
 const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey,
@@ -246,7 +328,7 @@ const CachedTexture* SpriteCache::FindStretched(const Sprite& sprite, float draw
     return hit;
 }
 
-SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width) {
+std::optional<raster::SvgPicture> SpriteCache::Parsed(const Sprite& sprite) {
     auto it = svgText_.find(sprite.path);
     if (it == svgText_.end()) {
         FileReadError error;
@@ -259,19 +341,26 @@ SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width) {
     if (it->second.empty()) {
         auto why = svgError_.find(sprite.path);
         SDL_SetError("%s", why != svgError_.end() ? why->second.c_str() : "empty file");
-        return nullptr;
+        return std::nullopt;
     }
     std::string why;
-    const auto picture = raster::SvgPicture::Parse(std::string_view(it->second.data(), it->second.size()), &why);
+    auto picture = raster::SvgPicture::Parse(std::string_view(it->second.data(), it->second.size()), &why);
     if (!picture) {
         SDL_SetError("not a picture: %s", why.c_str());
-        return nullptr;
+        return std::nullopt;
     }
     if (!picture->unsupported().empty() && svgNoted_.insert(sprite.path).second) {
         std::string list;
         for (const std::string& u : picture->unsupported()) list += (list.empty() ? "" : ", ") + u;
         Log::Warning("[Pictures] '" + sprite.name + "' (" + sprite.path + ") holds what the picture renderer does not draw, skipped: " + list);
     }
+    return picture;
+}
+
+SurfacePtr SpriteCache::Rasterise(const Sprite& sprite, int width) {
+    const auto picture = Parsed(sprite);
+    if (!picture) return nullptr;
+    std::string why;
     const int height = picture->HeightFor(width);
     if (height <= 0) {
         SDL_SetError("no raster %d pixels wide fits the picture's aspect", width);

@@ -3,11 +3,16 @@
 // an SVG is rasterised at the size it is drawn (rounded up to a size bucket, so a small change of size
 // reuses the texture), a PNG is loaded once at its own size; each in colour or in grey. Bounded by count
 // and by bytes; what no frame has drawn or shown for a few frames is let go (the pictures of screens no
-// longer shown, the sizes an animation passed through), so that a screen holds only what it shows.
+// longer shown, the sizes an animation passed through), so that a screen holds only what it shows. A
+// byte budget is kept as textures are made: beyond it, what this frame has not drawn and the window
+// does not show goes first, least recently used first, so that a new screen does not hold the old
+// one's pictures beside its own.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +20,7 @@
 
 #include "engine/Resources.h"
 #include "engine/backend/sdl/LruCache.h"
+#include "engine/raster/Svg.h"
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -47,22 +53,39 @@ struct CachedTexture {
 inline size_t BytesOf(const CachedTexture& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
 // A number no texture had before (never 0).
 uint64_t NewTextureSerial();
-// Marks the textures of a cache that the window still shows (serials sorted) as used in frame: what a
-// frame keeps on screen without drawing it again (the damage did not touch it) stays cached.
+// Marks the textures of a cache that the window still shows (serials sorted), as frame `frame` begins,
+// as used in the frame before (the last one that showed them): what a frame keeps on screen without
+// drawing it again (the damage did not touch it) stays cached, and the frame itself may still draw
+// over all of it (then the budget may let it go).
 template <class Cache>
 void KeepShown(Cache& cache, const std::vector<uint64_t>& shown, uint64_t frame) {
     if (shown.empty()) return;
+    const uint64_t before = frame > 0 ? frame - 1 : 0;
     cache.TouchWhere([&](CachedTexture& t) {
-        if (t.used == frame || !std::binary_search(shown.begin(), shown.end(), t.serial)) return false;
-        t.used = frame;
+        if (t.used >= before || !std::binary_search(shown.begin(), shown.end(), t.serial)) return false;
+        t.used = before;
         return true;
     });
+}
+
+// Lets go of the least recently used textures of a cache, while it holds more than `budget` bytes,
+// that frame `frame` has not drawn and that `kept` (sorted serials of what the window keeps showing)
+// does not name; what this frame drew stays, whatever the budget.
+template <class Cache>
+void TrimToBudget(Cache& cache, size_t budget, uint64_t frame, const std::vector<uint64_t>& kept) {
+    if (cache.cost() <= budget) return;
+    cache.EvictOldestWhile([&] { return cache.cost() > budget; },
+                           [&](const CachedTexture& t) {
+                               return t.used != frame && !std::binary_search(kept.begin(), kept.end(), t.serial);
+                           });
 }
 
 // Makes a texture of a surface (blending on, linear filtering); null on failure.
 CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
 // Replaces every pixel's colour by its luminance in place; the surface must be 32-bit.
 void Greyscale(SDL_Surface* surface);
+// The same for rows of ARGB8888 pixels (`pitch` bytes apart).
+void GreyscalePixels(uint32_t* pixels, int width, int height, int pitch);
 // A colour channel (0..1, clamped) as a byte.
 inline uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255.f)); }
 // A colour as its luminance (the weights Greyscale uses), alpha kept.
@@ -98,6 +121,14 @@ public:
     static constexpr uint64_t kSweepFrames = 6;
 
     explicit SpriteCache(SDL_Renderer* renderer);
+
+    // The bytes the pictures and their stretched copies may hold together before a texture made lets
+    // go of others (what this frame drew and what the window keeps showing always stay).
+    void SetBudget(size_t bytes) { budget_ = bytes; }
+    size_t budget() const { return budget_; }
+    // Sorted serials of the textures the window keeps showing this frame (asked for only when a
+    // texture made goes beyond the budget); none when not set.
+    void SetKept(std::function<const std::vector<uint64_t>&()> kept) { kept_ = std::move(kept); }
 
     // Called once per frame, before drawing. On a sweep frame (kSweepFrames) the textures named in
     // `shown` (sorted serials of what the window still shows) count as used, and what was neither
@@ -172,6 +203,9 @@ public:
 
 private:
     SurfacePtr Rasterise(const Sprite& sprite, int width);
+    // The parsed picture of a sprite's SVG (its text read once); nullopt, with SDL's error set, when
+    // it cannot be read.
+    std::optional<raster::SvgPicture> Parsed(const Sprite& sprite);
     // The picture's key at the drawn size; false when no raster of its aspect fits the raster limit.
     bool KeyOf(const Sprite& sprite, float drawnWidth, float drawnHeight, bool grey, Key* key);
     // The number of a sprite's file, the same for every sprite of that file.
@@ -182,7 +216,15 @@ private:
         failed_[file] = 1;
     }
     SurfacePtr Load(const Sprite& sprite, int rasterWidth, bool grey);
+    // The picture as a texture: under the software renderer rasterised straight into the texture's
+    // own pixels (no surface held beside it while it is made), else through a surface.
+    CachedTexture Make(const Sprite& sprite, int rasterWidth, bool grey);
+    // Keeps the budget after a texture was made: pictures go before stretched copies.
+    void Trim();
     SDL_Renderer* renderer_;
+    bool software_ = false;
+    size_t budget_ = kMaxBytes;
+    std::function<const std::vector<uint64_t>&()> kept_;
     LruCache<Key, CachedTexture, KeyHash> textures_{kMaxTextures, kMaxBytes};
     LruCache<Key, CachedTexture, KeyHash> stretched_{kMaxTextures, kMaxStretchedBytes};
     // Files by path, and the last sprite seen for each address with the path it had then (a sprite let
