@@ -1,5 +1,6 @@
 // The software window draws again only what changed between frames: every frame must give the same
-// pixels as a fresh window drawing the whole list, on generated lists and on real match frames.
+// pixels as a fresh window drawing the whole list with SDL's own copies, on generated lists and on real
+// match frames.
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/backend/sdl/Painter.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchAnimations.h"
@@ -94,6 +96,16 @@ DrawList Scene(const SpritePtr& picture) {
 
 using Change = std::function<void(DrawList&, int frame)>;
 
+// A fresh window that draws the whole list with SDL's own copies (not the painter's): what every frame
+// must equal.
+std::unique_ptr<SdlBackend> Reference(const DrawList& list) {
+    auto fresh = MakeBackend();
+    if (!fresh) return fresh;
+    fresh->painter()->SetOwnBlits(false);
+    fresh->Render(list);
+    return fresh;
+}
+
 // The test picture, written into `dir`.
 std::shared_ptr<Sprite> TestPicture(TempDir& dir) {
     auto sprite = std::make_shared<Sprite>();
@@ -173,8 +185,7 @@ TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
             c.change(list, f);
             window->Render(list);
             if (f > 0) keptSome = keptSome || window->cacheStats().keptItems > 0;
-            auto fresh = MakeBackend();
-            fresh->Render(list);
+            auto fresh = Reference(list);
             EXPECT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
         }
         EXPECT_EQ(keptSome, c.keeps);
@@ -232,8 +243,7 @@ TEST(DamageTest, WhatMovesOrFadesByLessThanAPixelStepIsNotDrawnAgain) {
         c.change(changed);
         window->Render(changed);
         EXPECT_EQ(window->cacheStats().damagePixels > 0, c.drawnAgain);
-        auto fresh = MakeBackend();
-        fresh->Render(changed);
+        auto fresh = Reference(changed);
         EXPECT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u);
     }
 }
@@ -274,8 +284,7 @@ TEST(DamageTest, RandomListsHaveThePixelsOfDrawingEverything) {
             }
         }
         window->Render(list);
-        auto fresh = MakeBackend();
-        fresh->Render(list);
+        auto fresh = Reference(list);
         ASSERT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
     }
 }
@@ -309,8 +318,7 @@ TEST(DamageTest, BusyMatchFramesHaveThePixelsOfDrawingEverything) {
         engine.Step(1.f / 60);
         kept += window->cacheStats().keptItems;
         if (f % 5 != 4) continue;
-        auto fresh = MakeBackend();
-        fresh->Render(engine.lastDrawList());
+        auto fresh = Reference(engine.lastDrawList());
         ASSERT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
     }
     EXPECT_GT(kept, 0u);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/GameObject.h"
+#include "engine/backend/sdl/Blend.h"
 #include "engine/backend/sdl/Geometry.h"
 
 namespace engine::sdl {
@@ -197,10 +198,25 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
         textTextures_.EvictWhere([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });
     }
     noting_ = false;
+    window_ = nullptr;
+    if (toWindow && ownBlits_) {
+        // The window's own pixels, which the software renderer draws into.
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+        if (surface && surface->pixels && !SDL_MUSTLOCK(surface) && surface->w == box.windowWidth &&
+            surface->h == box.windowHeight) {
+            if (surface->format->format != ownBlitFormat_) {
+                ownBlitFormat_ = surface->format->format;
+                ownBlitKinds_ = SameAsSdl(ownBlitFormat_);
+            }
+            if (ownBlitKinds_) window_ = surface;
+        }
+    }
     if (!toWindow || box.windowWidth <= 0 || box.windowHeight <= 0) {
         if (toWindow) windowValid_ = false;
         matched_.assign(list.items.size(), -1);
         DrawAll(list, box);
+        window_ = nullptr;
         NotePeak();
         return;
     }
@@ -302,6 +318,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     lastBox_ = box;
     lastBackground_ = list.background;
     std::swap(last_, now_);
+    window_ = nullptr;
     NotePeak();
 }
 
@@ -316,7 +333,7 @@ void Painter::DrawAll(const DrawList& list, const Letterbox& box) {
             DrawNoted(list, i, box);
         }
     drawing_ = nullptr;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    RendererClip(nullptr);
 }
 
 void Painter::DrawNoted(const DrawList& list, size_t i, const Letterbox& box) {
@@ -361,7 +378,7 @@ void Painter::DrawDamaged(const DrawList& list, const Letterbox& box) {
     }
     drawing_ = nullptr;
     damaging_ = false;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    RendererClip(nullptr);
     keptUsed_ = static_cast<size_t>(std::count(drawn.begin(), drawn.end(), 0));
 }
 
@@ -557,7 +574,7 @@ bool Painter::SetClip(const SDL_Rect& r) {
     SDL_Rect cut = r;
     if (damaging_ && !SDL_IntersectRect(&r, &damageNow_, &cut)) return false;
     if (Empty(cut)) return false;
-    SDL_RenderSetClipRect(renderer_, &cut);
+    RendererClip(&cut);
     return true;
 }
 
@@ -573,13 +590,13 @@ void Painter::DrawBackground(const DrawList& list, const Letterbox& box, bool fi
     SDL_Color bars = ToSdl(kBarColor, false);
     SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
     if (box.windowWidth <= 0 || box.windowHeight <= 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        RendererClip(nullptr);
         SDL_RenderClear(renderer_);
         canvasClip_ = currentClip_ = SDL_Rect{0, 0, 0, 0};
         return;
     }
-    if (damaging_) SDL_RenderSetClipRect(renderer_, &damageNow_);
-    else SDL_RenderSetClipRect(renderer_, nullptr);
+    if (damaging_) RendererClip(&damageNow_);
+    else RendererClip(nullptr);
     // Every pixel is written once: the bars (when the window's shape needs them), then the canvas.
     canvasClip_ = PixelRect(box.CanvasInWindow());
     const SDL_Rect& c = canvasClip_;
@@ -700,9 +717,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
                                                             item.grey, whole.w, whole.h, lasting(whole))) {
                 if (partial) {
-                    SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
-                    SDL_SetTextureAlphaMod(s->texture.get(), color.a);
-                    SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                    Copy(*s, nullptr, whole, color);
                 } else {
                     CopyStretched(*s, whole, color);
                 }
@@ -719,14 +734,13 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             cut.y -= whole.y;
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
                                                             item.grey, whole.w, whole.h, lasting(whole), &cut)) {
-                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
-                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
-                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                Copy(*s, nullptr, whole, color);
                 if (partial) clipSet_ = SetClip(currentClip_);
                 return;
             }
         }
-        SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
+        if (whole.w == tex->width && whole.h == tex->height) Copy(*tex, nullptr, whole, color);  // where the renderer puts it
+        else SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
     } else {
         FillUpright(bounds, radius, color);
     }
@@ -734,21 +748,16 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
 }
 
 void Painter::CopyStretched(const CachedTexture& copy, const SDL_Rect& to, SDL_Color color) {
-    SDL_Texture* t = copy.texture.get();
-    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t, color.a);
     // Tinted or translucent, every pixel blends.
     const bool plain = (color.r & color.g & color.b & color.a) == 255;
     const SDL_Rect core = plain ? OpaqueMiddle(copy) : SDL_Rect{};
     if (Empty(core) || Area(core) < 64) {
-        SDL_RenderCopy(renderer_, t, nullptr, &to);
+        Copy(copy, nullptr, to, color);
         return;
     }
     // A blended pixel of full alpha is the picture's own: the middle is copied, the rim around it blended.
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_Rect at{to.x + core.x, to.y + core.y, core.w, core.h};
-    SDL_RenderCopy(renderer_, t, &core, &at);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    Copy(copy, &core, at, color, false);
     const SDL_Rect rim[4] = {{0, 0, copy.width, core.y},
                              {0, core.y + core.h, copy.width, copy.height - core.y - core.h},
                              {0, core.y, core.x, core.h},
@@ -756,13 +765,45 @@ void Painter::CopyStretched(const CachedTexture& copy, const SDL_Rect& to, SDL_C
     for (const SDL_Rect& r : rim) {
         if (Empty(r)) continue;
         SDL_Rect dst{to.x + r.x, to.y + r.y, r.w, r.h};
-        SDL_RenderCopy(renderer_, t, &r, &dst);
+        Copy(copy, &r, dst, color);
     }
     if (drawing_) {
         // Remembered for the next frames, cut by the item's clip.
         SDL_Rect shown;
         if (SDL_IntersectRect(&at, &currentClip_, &shown)) drawing_->opaque = shown;
     }
+}
+
+void Painter::Copy(const CachedTexture& t, const SDL_Rect* from, const SDL_Rect& to, SDL_Color color, bool blend) {
+    const SDL_Rect part = from ? *from : SDL_Rect{0, 0, t.width, t.height};
+    const BlitColor c{color.r, color.g, color.b, color.a};
+    const unsigned kind = BlitKindOf(c, blend);
+    if (window_ && t.pixels && (ownBlitKinds_ & kind) && part.w == to.w && part.h == to.h && part.x >= 0 && part.y >= 0 &&
+        part.x + part.w <= t.width && part.y + part.h <= t.height) {
+        // Cut as SDL cuts a copy: by the clip rectangle and the window's edges.
+        SDL_Rect bounds{0, 0, window_->w, window_->h}, cut;
+        if (rendererClipped_ && !SDL_IntersectRect(&rendererClip_, &bounds, &bounds)) return;
+        if (!SDL_IntersectRect(&to, &bounds, &cut)) return;
+        SDL_RenderFlush(renderer_);  // what the renderer still holds lies under this copy
+        const auto* src = reinterpret_cast<const uint8_t*>(t.pixels) + static_cast<ptrdiff_t>(part.y + cut.y - to.y) * t.pitch +
+                          static_cast<ptrdiff_t>(part.x + cut.x - to.x) * 4;
+        auto* dst = static_cast<uint8_t*>(window_->pixels) + static_cast<ptrdiff_t>(cut.y) * window_->pitch +
+                    static_cast<ptrdiff_t>(cut.x) * 4;
+        Blit(reinterpret_cast<const uint32_t*>(src), t.pitch, reinterpret_cast<uint32_t*>(dst), window_->pitch, cut.w, cut.h, c, blend);
+        return;
+    }
+    SDL_Texture* texture = t.texture.get();
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    if (!blend) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, texture, from, &to);
+    if (!blend) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::RendererClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+    rendererClipped_ = clip != nullptr;
+    if (clip) rendererClip_ = *clip;
 }
 
 // The largest rectangle of fully opaque pixels found about the middle of a stretched copy, read back
@@ -777,12 +818,14 @@ SDL_Rect Painter::OpaqueMiddle(const CachedTexture& copy) {
     if (w <= 0 || h <= 0) return found();
     // The copy's rows are read back one at a time, as the search reaches them: no second picture of it
     // is held, whatever its size.
+    // (A copy whose pixels the painter can read is read where it lies.)
+    const bool readable = copy.pixels != nullptr;
     readBack_.resize(static_cast<size_t>(w));
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* before = readable ? nullptr : SDL_GetRenderTarget(renderer_);
     SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    const bool clipped = !readable && SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    bool ok = SDL_SetRenderTarget(renderer_, copy.texture.get()) == 0;
+    bool ok = readable || SDL_SetRenderTarget(renderer_, copy.texture.get()) == 0;
     int rowRead = -1;
     auto row = [&](int y) {
         if (ok && y != rowRead) {
@@ -792,8 +835,14 @@ SDL_Rect Painter::OpaqueMiddle(const CachedTexture& copy) {
         }
         return ok;
     };
-    auto opaque = [&](int x, int y) { return row(y) && (readBack_[static_cast<size_t>(x)] >> 24) == 255; };
+    auto opaque = [&](int x, int y) {
+        if (readable)
+            return (reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(copy.pixels) +
+                                                      static_cast<ptrdiff_t>(y) * copy.pitch)[x] >> 24) == 255;
+        return row(y) && (readBack_[static_cast<size_t>(x)] >> 24) == 255;
+    };
     auto restore = [&] {
+        if (readable) return;
         SDL_SetRenderTarget(renderer_, before);
         SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     };
@@ -1008,10 +1057,15 @@ void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& b
     const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
     const Vec2 origin = place.origin, ux = place.ux, uy = place.uy;
     if (place.upright) {
+        // Whole pixels keep the glyphs as sharp as the font engine drew them.
+        const float x = std::round(origin.x), y = std::round(origin.y);
+        if (std::fabs(x) < 1e6f && std::fabs(y) < 1e6f) {
+            Copy(*tex, nullptr, SDL_Rect{static_cast<int>(x), static_cast<int>(y), tex->width, tex->height}, tint);
+            return;
+        }
         SDL_SetTextureColorMod(tex->texture.get(), tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex->texture.get(), tint.a);
-        // Whole pixels keep the glyphs as sharp as the font engine drew them.
-        SDL_FRect dst{std::round(origin.x), std::round(origin.y), tw, th};
+        SDL_FRect dst{x, y, tw, th};
         SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
         return;
     }
