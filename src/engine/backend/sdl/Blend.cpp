@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -143,6 +144,11 @@ bool Blit(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w,
     (void)src, (void)srcPitch, (void)dst, (void)dstPitch, (void)w, (void)h, (void)color, (void)blend;
     return false;
 #endif
+}
+
+void Fill(uint32_t* dst, int dstPitch, int w, int h, uint32_t pixel) {
+    auto* row = reinterpret_cast<uint8_t*>(dst);
+    for (int y = 0; y < h; ++y, row += dstPitch) std::fill_n(reinterpret_cast<uint32_t*>(row), w, pixel);
 }
 
 unsigned SameAsSdl(uint32_t dstFormat) {

@@ -32,6 +32,10 @@ inline unsigned BlitKindOf(BlitColor color, bool blend) {
 // it does not make, or where this build has no such blit.
 bool Blit(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h, BlitColor color, bool blend);
 
+// Fills w x h pixels with one pixel value, with ordinary stores (SDL's fill streams past the cache,
+// and the copies blended on top of a fill then read it back from memory).
+void Fill(uint32_t* dst, int dstPitch, int w, int h, uint32_t pixel);
+
 // The kinds (bits of BlitKind) that give SDL's own bytes onto a surface of SDL's `dstFormat` (an
 // SDL_PIXELFORMAT_*), tried once on a pattern of every alpha over varied colours; 0 when the format
 // is not one the blits write.

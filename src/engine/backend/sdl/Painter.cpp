@@ -588,6 +588,7 @@ void Painter::DrawBackground(const DrawList& list, const Letterbox& box, bool fi
     blending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Color bars = ToSdl(kBarColor, false);
+    bars.a = 255;
     SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
     if (box.windowWidth <= 0 || box.windowHeight <= 0) {
         RendererClip(nullptr);
@@ -605,10 +606,10 @@ void Painter::DrawBackground(const DrawList& list, const Letterbox& box, bool fi
                          {0, c.y, c.x, c.h},
                          {c.x + c.w, c.y, box.windowWidth - c.x - c.w, c.h}};
     for (const SDL_Rect& band : bands)
-        if (fill && band.w > 0 && band.h > 0 && (!damaging_ || Overlap(band, damageNow_))) SDL_RenderFillRect(renderer_, &band);
+        if (fill && band.w > 0 && band.h > 0 && (!damaging_ || Overlap(band, damageNow_))) FillOpaque(band, bars);
     SDL_Color bg = ToSdl(list.background, false);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    if (fill && (!damaging_ || Overlap(canvasClip_, damageNow_))) SDL_RenderFillRect(renderer_, &canvasClip_);
+    bg.a = 255;
+    if (fill && (!damaging_ || Overlap(canvasClip_, damageNow_))) FillOpaque(canvasClip_, bg);
 
     // Nothing drawn may spill into the bars.
     currentClip_ = canvasClip_;
@@ -800,6 +801,20 @@ void Painter::Copy(const CachedTexture& t, const SDL_Rect* from, const SDL_Rect&
     if (!blend) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
+void Painter::FillOpaque(const SDL_Rect& r, SDL_Color color) {
+    if (!window_) {  // (the renderer's blend mode is none)
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    SDL_Rect bounds{0, 0, window_->w, window_->h}, cut;
+    if (rendererClipped_ && !SDL_IntersectRect(&rendererClip_, &bounds, &bounds)) return;
+    if (!SDL_IntersectRect(&r, &bounds, &cut)) return;
+    SDL_RenderFlush(renderer_);
+    Fill(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window_->pixels) + static_cast<ptrdiff_t>(cut.y) * window_->pitch) + cut.x,
+         window_->pitch, cut.w, cut.h, SDL_MapRGBA(window_->format, color.r, color.g, color.b, color.a));
+}
+
 void Painter::RendererClip(const SDL_Rect* clip) {
     SDL_RenderSetClipRect(renderer_, clip);
     rendererClipped_ = clip != nullptr;
@@ -885,7 +900,8 @@ void Painter::FillUpright(const SDL_Rect& r, float radius, SDL_Color color) {
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     int rad = std::min({static_cast<int>(std::lround(radius)), r.w / 2, r.h / 2});
     if (rad < 1) {
-        SDL_RenderFillRect(renderer_, &r);
+        if (color.a == 255) FillOpaque(r, color);
+        else SDL_RenderFillRect(renderer_, &r);
         return;
     }
     // A rounded rectangle: three bands that do not overlap (so translucent colours blend once) and a
@@ -894,7 +910,10 @@ void Painter::FillUpright(const SDL_Rect& r, float radius, SDL_Color color) {
                                {r.x, r.y + rad, rad, r.h - 2 * rad},
                                {r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}};
     for (const SDL_Rect& b : bands)
-        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+        if (b.w > 0 && b.h > 0) {
+            if (color.a == 255) FillOpaque(b, color);
+            else SDL_RenderFillRect(renderer_, &b);
+        }
     const int segments = std::clamp(rad / 3, 2, 16);
     const float fr = static_cast<float>(rad);
     const struct {

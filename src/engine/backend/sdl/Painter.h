@@ -125,6 +125,9 @@ private:
     // blended or not: by the painter's own blits onto the window where they give SDL's bytes, or by
     // the renderer.
     void Copy(const CachedTexture& texture, const SDL_Rect* from, const SDL_Rect& to, SDL_Color color, bool blend = true);
+    // An unblended fill of r in a colour, cut by the renderer's clip (SDL's fill, or the same pixel
+    // value written by the painter into the window).
+    void FillOpaque(const SDL_Rect& r, SDL_Color color);
     // SDL_RenderSetClipRect, remembered for the painter's own blits.
     void RendererClip(const SDL_Rect* clip);
     void DrawTriangles(SDL_Texture* texture);
