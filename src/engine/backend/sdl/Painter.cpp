@@ -445,14 +445,14 @@ void Painter::FindDamage(const DrawList&, const Letterbox& box) {
             damage_.push_back(r);
             tx = end - 1;
         }
-    // Join what overlaps (never drawn twice) and what wastes little, then the cheapest pairs down to a
-    // bounded count; and an item drawn whole must lie wholly inside one rectangle.
+    // Join what wastes little (two rectangles that overlap are not joined for that alone: drawing a
+    // piece again gives the same pixels, and costs less than a large union), then the cheapest pairs
+    // down to a bounded count; and an item drawn whole must lie wholly inside one rectangle.
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t a = 0; a < damage_.size(); ++a)
             for (size_t b = a + 1; b < damage_.size(); ++b)
-                if (Overlap(damage_[a], damage_[b]) ||
-                    Area(Union(damage_[a], damage_[b])) - Area(damage_[a]) - Area(damage_[b]) <= kCheapWaste) {
+                if (Area(Union(damage_[a], damage_[b])) - Area(damage_[a]) - Area(damage_[b]) <= kCheapWaste) {
                     damage_[a] = Union(damage_[a], damage_[b]);
                     damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(b));
                     changed = true;
@@ -554,15 +554,13 @@ Painter::Seen Painter::Measure(const DrawItem& item, const Letterbox& box) {
         s.bounds = {};
         return s;
     }
-    // Drawn as triangles: a smaller clip could change its pixels. Rectangle fills and unscaled copies
-    // (stretched copies, texts, turned copies) clip exactly.
+    // Drawn as triangles: a smaller clip could change its pixels. Rectangle fills and unscaled upright
+    // copies (stretched copies, texts) clip exactly. A turned copy would too, but the renderer turns
+    // the whole picture for each piece of damage it is drawn in: it is drawn whole, once.
     const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
     // (A picture cut by a clip is copied from a copy made for that cut, which clips exactly; one cut by
     // the damage is copied from a stretched copy made for it.)
-    Turned turned;
-    const bool turnable = software_ && (!partial || linear) && (item.kind == DrawItem::Kind::Text || item.sprite) &&
-                          TurnedRectangle(pts, &turned);
-    if ((!upright && !turnable) || (partial && !linear)) {
+    if (!upright || (partial && !linear)) {
         s.whole = true;
     } else if (item.kind == DrawItem::Kind::Quad && item.cornerRadius * box.scale >= 0.5f) {
         s.whole = true;  // the corners are triangles

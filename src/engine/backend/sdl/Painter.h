@@ -13,8 +13,9 @@
 // look like, in the same relative order), the bounds of every item that vanished, appeared or changed
 // make a few damage rectangles, and in each of them the background and every item that touches it are
 // drawn again, clipped to it. The result is the same pixels as drawing everything. Where a clip could
-// change how a picture is sampled (a stretched copy cut by its clip or a partial fill, triangles), the
-// damage grows to cover the whole item. Quads that lie wholly outside what they may draw into are
+// change how a picture is sampled (a stretched copy cut by its clip or a partial fill, triangles), and
+// for a turned copy (turned whole for each piece it is drawn in), the damage grows to cover the whole
+// item. Quads that lie wholly outside what they may draw into are
 // skipped.
 #include <SDL.h>
 
