@@ -236,11 +236,23 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     if (same) {
         // Items of the last frame that this one has again, in the same relative order: each item takes
         // the first unclaimed item of the same look after the last one claimed.
-        lookup_.resize(last_.size());
-        for (size_t j = 0; j < last_.size(); ++j) lookup_[j] = {last_[j].hash, static_cast<int>(j)};
-        std::sort(lookup_.begin(), lookup_.end());
+        // (Most items are the one right after the last claimed: the hashes are sorted for the others
+        // only, once some item needs them.)
+        bool sorted = false;
         int after = -1;
         for (size_t i = 0; i < n; ++i) {
+            const size_t following = static_cast<size_t>(after + 1);
+            if (following < last_.size() && last_[following].hash == now_[i].hash) {
+                matched_[i] = after = static_cast<int>(following);
+                oldMatched_[following] = 1;
+                continue;
+            }
+            if (!sorted) {
+                lookup_.resize(last_.size());
+                for (size_t j = 0; j < last_.size(); ++j) lookup_[j] = {last_[j].hash, static_cast<int>(j)};
+                std::sort(lookup_.begin(), lookup_.end());
+                sorted = true;
+            }
             auto it = std::lower_bound(lookup_.begin(), lookup_.end(), std::make_pair(now_[i].hash, after + 1));
             if (it == lookup_.end() || it->first != now_[i].hash) continue;
             matched_[i] = after = it->second;
@@ -739,7 +751,6 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             }
         }
         if (whole.w == tex->width && whole.h == tex->height) Copy(*tex, nullptr, whole, color);  // where the renderer puts it
-        else SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
     } else {
         FillUpright(bounds, radius, color);
     }
