@@ -751,6 +751,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             }
         }
         if (whole.w == tex->width && whole.h == tex->height) Copy(*tex, nullptr, whole, color);  // where the renderer puts it
+        else SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
     } else {
         FillUpright(bounds, radius, color);
     }
