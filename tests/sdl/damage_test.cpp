@@ -66,6 +66,15 @@ DrawList Scene(const SpritePtr& picture) {
         pic.sprite = picture;
         list.items.push_back(pic);
     }
+    // Turned by quarters (the last one mirrored), at odd sizes and fractions of a pixel.
+    for (int q = 1; q <= 3; ++q) {
+        DrawItem quarter = Quad(560.f + 130.f * static_cast<float>(q), 1320.f + 7.3f * static_cast<float>(q),
+                                61.f + 2.f * static_cast<float>(q), 97.f, Color(1, 1, 1, q == 2 ? 0.7f : 1));
+        quarter.sprite = picture;
+        if (q == 3) std::swap(quarter.corners[0], quarter.corners[3]), std::swap(quarter.corners[1], quarter.corners[2]);
+        Turn(quarter, 90.f * static_cast<float>(q));
+        list.items.push_back(quarter);
+    }
     DrawItem outside = Quad(-60, 1000, 200, 150, Color::White());  // half outside the canvas: copied scaled
     outside.sprite = picture;
     list.items.push_back(outside);
@@ -158,6 +167,10 @@ TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
          [](DrawList& l, int f) {
              Turn(l.items[l.items.size() - 6], 7.f * static_cast<float>(f));
              Turn(l.items[l.items.size() - 2], -4.f * static_cast<float>(f));
+         }},
+        {"the pictures turned by quarters slide by fractions of a pixel",
+         [](DrawList& l, int f) {
+             for (size_t k = 0; k < 3; ++k) Move(l.items[first + 12 + k], 1.3f * static_cast<float>(f), -0.7f * static_cast<float>(f));
          }},
         {"the clipped, half-outside and filled pictures slide",
          [](DrawList& l, int f) {
