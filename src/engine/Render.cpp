@@ -19,7 +19,19 @@ struct Layer {
 };
 
 struct Collector {
+    // The layers of this collection; the vectors of layers past `used` are those of earlier frames,
+    // kept for their room (a frame's items are moved out of them).
     std::vector<Layer> layers;
+    size_t used = 0;
+
+    size_t NewLayer(bool world, int order) {
+        if (used == layers.size()) layers.emplace_back();
+        Layer& l = layers[used];
+        l.world = world, l.order = order;
+        l.items.clear();
+        l.sorting.clear();
+        return used++;
+    }
 
     void Visit(GameObject* g, DrawContext ctx, size_t layer) {
         if (!g->activeSelf() || g->IsDestroying()) return;
@@ -44,8 +56,7 @@ struct Collector {
                 if (canvas->isRootCanvas() || canvas->overrideSorting) {
                     bool world = canvas->isRootCanvas() ? canvas->renderMode == CanvasRenderMode::WorldSpace
                                                         : layers[layer].world;
-                    layers.push_back({world, canvas->EffectiveSortingOrder(), {}, {}});
-                    layer = layers.size() - 1;
+                    layer = NewLayer(world, canvas->EffectiveSortingOrder());
                     ctx.worldSpace = world;
                 }
             }
@@ -81,8 +92,10 @@ struct Collector {
 DrawList CollectDrawList(World& world) {
     DrawList out;
     if (Camera* cam = Camera::main()) out.background = cam->backgroundColor;
-    Collector col;
-    col.layers.push_back({true, 0, {}, {}});  // world objects outside canvases
+    // One collector per thread, kept from frame to frame, so that its layers keep their room.
+    thread_local Collector col;
+    col.used = 0;
+    col.NewLayer(true, 0);  // world objects outside canvases
     for (GameObject* root : world.roots()) {
         DrawContext ctx;
         ctx.worldSpace = true;
@@ -106,15 +119,19 @@ DrawList CollectDrawList(World& world) {
             world = std::move(ordered);
         }
     }
-    std::stable_sort(col.layers.begin(), col.layers.end(), [](const Layer& a, const Layer& b) {
+    // The layers in drawing order (by index: the layers themselves stay where they are).
+    std::vector<size_t> order(col.used);
+    for (size_t i = 0; i < col.used; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [](size_t ia, size_t ib) {
+        const Layer &a = col.layers[ia], &b = col.layers[ib];
         if (a.world != b.world) return a.world;
         return a.order < b.order;
     });
     size_t total = 0;
-    for (auto& l : col.layers) total += l.items.size();
+    for (size_t i : order) total += col.layers[i].items.size();
     out.items.reserve(total);
-    for (auto& l : col.layers)
-        for (auto& item : l.items) out.items.push_back(std::move(item));
+    for (size_t i : order)
+        for (auto& item : col.layers[i].items) out.items.push_back(std::move(item));
     return out;
 }
 

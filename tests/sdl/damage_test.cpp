@@ -1,5 +1,6 @@
 // The software window draws again only what changed between frames: every frame must give the same
-// pixels as a fresh window drawing the whole list, on generated lists and on real match frames.
+// pixels as a fresh window drawing the whole list with SDL's own copies, on generated lists and on real
+// match frames.
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/backend/sdl/Painter.h"
 #include "match/GridPlayer.h"
 #include "match/LocalPlayer.h"
 #include "match/MatchAnimations.h"
@@ -64,6 +66,15 @@ DrawList Scene(const SpritePtr& picture) {
         pic.sprite = picture;
         list.items.push_back(pic);
     }
+    // Turned by quarters (the last one mirrored), at odd sizes and fractions of a pixel.
+    for (int q = 1; q <= 3; ++q) {
+        DrawItem quarter = Quad(560.f + 130.f * static_cast<float>(q), 1320.f + 7.3f * static_cast<float>(q),
+                                61.f + 2.f * static_cast<float>(q), 97.f, Color(1, 1, 1, q == 2 ? 0.7f : 1));
+        quarter.sprite = picture;
+        if (q == 3) std::swap(quarter.corners[0], quarter.corners[3]), std::swap(quarter.corners[1], quarter.corners[2]);
+        Turn(quarter, 90.f * static_cast<float>(q));
+        list.items.push_back(quarter);
+    }
     DrawItem outside = Quad(-60, 1000, 200, 150, Color::White());  // half outside the canvas: copied scaled
     outside.sprite = picture;
     list.items.push_back(outside);
@@ -93,6 +104,16 @@ DrawList Scene(const SpritePtr& picture) {
 }
 
 using Change = std::function<void(DrawList&, int frame)>;
+
+// A fresh window that draws the whole list with SDL's own copies (not the painter's): what every frame
+// must equal.
+std::unique_ptr<SdlBackend> Reference(const DrawList& list) {
+    auto fresh = MakeBackend();
+    if (!fresh) return fresh;
+    fresh->painter()->SetOwnBlits(false);
+    fresh->Render(list);
+    return fresh;
+}
 
 // The test picture, written into `dir`.
 std::shared_ptr<Sprite> TestPicture(TempDir& dir) {
@@ -147,6 +168,10 @@ TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
              Turn(l.items[l.items.size() - 6], 7.f * static_cast<float>(f));
              Turn(l.items[l.items.size() - 2], -4.f * static_cast<float>(f));
          }},
+        {"the pictures turned by quarters slide by fractions of a pixel",
+         [](DrawList& l, int f) {
+             for (size_t k = 0; k < 3; ++k) Move(l.items[first + 12 + k], 1.3f * static_cast<float>(f), -0.7f * static_cast<float>(f));
+         }},
         {"the clipped, half-outside and filled pictures slide",
          [](DrawList& l, int f) {
              for (DrawItem& d : l.items)
@@ -173,8 +198,7 @@ TEST(DamageTest, EveryFrameHasThePixelsOfDrawingEverything) {
             c.change(list, f);
             window->Render(list);
             if (f > 0) keptSome = keptSome || window->cacheStats().keptItems > 0;
-            auto fresh = MakeBackend();
-            fresh->Render(list);
+            auto fresh = Reference(list);
             EXPECT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
         }
         EXPECT_EQ(keptSome, c.keeps);
@@ -232,8 +256,7 @@ TEST(DamageTest, WhatMovesOrFadesByLessThanAPixelStepIsNotDrawnAgain) {
         c.change(changed);
         window->Render(changed);
         EXPECT_EQ(window->cacheStats().damagePixels > 0, c.drawnAgain);
-        auto fresh = MakeBackend();
-        fresh->Render(changed);
+        auto fresh = Reference(changed);
         EXPECT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u);
     }
 }
@@ -274,8 +297,7 @@ TEST(DamageTest, RandomListsHaveThePixelsOfDrawingEverything) {
             }
         }
         window->Render(list);
-        auto fresh = MakeBackend();
-        fresh->Render(list);
+        auto fresh = Reference(list);
         ASSERT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
     }
 }
@@ -309,8 +331,7 @@ TEST(DamageTest, BusyMatchFramesHaveThePixelsOfDrawingEverything) {
         engine.Step(1.f / 60);
         kept += window->cacheStats().keptItems;
         if (f % 5 != 4) continue;
-        auto fresh = MakeBackend();
-        fresh->Render(engine.lastDrawList());
+        auto fresh = Reference(engine.lastDrawList());
         ASSERT_EQ(Differences(sdltest::WindowPixels(*window), sdltest::WindowPixels(*fresh)), 0u) << "frame " << f;
     }
     EXPECT_GT(kept, 0u);

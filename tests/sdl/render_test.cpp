@@ -472,3 +472,29 @@ TEST_F(RenderTest, KeptPictureOfWhatStayedGivesTheSamePixelsAsDrawingEverything)
     fresh->Render(again);
     EXPECT_TRUE(sdltest::WindowPixels(*backend) == sdltest::WindowPixels(*fresh));
 }
+
+// The first frame of a window has a picture drawn at sizes its raster does not have (copied scaled,
+// as no stretched copy of that size is made for one frame), inside the canvas and cut by a clip.
+TEST_F(RenderTest, PicturesOfAnyDrawnSizeShowInTheWindowsFirstFrame) {
+    auto sprite = SvgSprite(dir.Write("pic.svg", kSvg));
+    DrawList list;
+    for (float size : {300.f, 226.f, 155.f}) {
+        DrawItem pic = Quad(100 + 2 * size, 300 + 3 * size, size, size, kWhite);
+        pic.sprite = sprite;
+        list.items.push_back(pic);
+    }
+    DrawItem cut = Quad(100, 1500, 300, 300, kWhite);
+    cut.sprite = sprite;
+    cut.clip = Rect{100, 1500, 200, 300};
+    list.items.push_back(cut);
+    backend->Render(list);
+    const std::vector<uint8_t> px = WindowPixels(*backend);
+    auto at = [&px](float x, float y) {  // canvas point; the window is half the canvas, y down
+        const size_t i = (static_cast<size_t>(960 - y / 2) * 540 + static_cast<size_t>(x / 2)) * 4;
+        return RGB{px[i + 2], px[i + 1], px[i]};
+    };
+    for (const DrawItem& d : list.items) {
+        const float cx = (d.corners[0].x + d.corners[2].x) / 2, cy = (d.corners[0].y + d.corners[2].y) / 2;
+        EXPECT_EQ(at(cx, cy), RGB(255, 0, 255)) << "the circle in the middle of the picture at " << cx << ", " << cy;
+    }
+}

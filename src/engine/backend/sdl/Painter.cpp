@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/GameObject.h"
+#include "engine/backend/sdl/Blend.h"
 #include "engine/backend/sdl/Geometry.h"
 
 namespace engine::sdl {
@@ -221,10 +222,25 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
         textTextures_.EvictWhere([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });
     }
     noting_ = false;
+    window_ = nullptr;
+    if (toWindow && ownBlits_) {
+        // The window's own pixels, which the software renderer draws into.
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+        if (surface && surface->pixels && !SDL_MUSTLOCK(surface) && surface->w == box.windowWidth &&
+            surface->h == box.windowHeight) {
+            if (surface->format->format != ownBlitFormat_) {
+                ownBlitFormat_ = surface->format->format;
+                ownBlitKinds_ = SameAsSdl(ownBlitFormat_);
+            }
+            if (ownBlitKinds_) window_ = surface;
+        }
+    }
     if (!toWindow || box.windowWidth <= 0 || box.windowHeight <= 0) {
         if (toWindow) windowValid_ = keepsWindow_ = false;
         matched_.assign(list.items.size(), -1);
         DrawAll(list, box);
+        window_ = nullptr;
         NotePeak();
         return;
     }
@@ -244,11 +260,23 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     if (same) {
         // Items of the last frame that this one has again, in the same relative order: each item takes
         // the first unclaimed item of the same look after the last one claimed.
-        lookup_.resize(last_.size());
-        for (size_t j = 0; j < last_.size(); ++j) lookup_[j] = {last_[j].hash, static_cast<int>(j)};
-        std::sort(lookup_.begin(), lookup_.end());
+        // (Most items are the one right after the last claimed: the hashes are sorted for the others
+        // only, once some item needs them.)
+        bool sorted = false;
         int after = -1;
         for (size_t i = 0; i < n; ++i) {
+            const size_t following = static_cast<size_t>(after + 1);
+            if (following < last_.size() && last_[following].hash == now_[i].hash) {
+                matched_[i] = after = static_cast<int>(following);
+                oldMatched_[following] = 1;
+                continue;
+            }
+            if (!sorted) {
+                lookup_.resize(last_.size());
+                for (size_t j = 0; j < last_.size(); ++j) lookup_[j] = {last_[j].hash, static_cast<int>(j)};
+                std::sort(lookup_.begin(), lookup_.end());
+                sorted = true;
+            }
             auto it = std::lower_bound(lookup_.begin(), lookup_.end(), std::make_pair(now_[i].hash, after + 1));
             if (it == lookup_.end() || it->first != now_[i].hash) continue;
             matched_[i] = after = it->second;
@@ -327,6 +355,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     lastBox_ = box;
     lastBackground_ = list.background;
     std::swap(last_, now_);
+    window_ = nullptr;
     NotePeak();
 }
 
@@ -341,7 +370,7 @@ void Painter::DrawAll(const DrawList& list, const Letterbox& box) {
             DrawNoted(list, i, box);
         }
     drawing_ = nullptr;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    RendererClip(nullptr);
 }
 
 void Painter::DrawNoted(const DrawList& list, size_t i, const Letterbox& box) {
@@ -386,7 +415,7 @@ void Painter::DrawDamaged(const DrawList& list, const Letterbox& box) {
     }
     drawing_ = nullptr;
     damaging_ = false;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    RendererClip(nullptr);
     keptUsed_ = static_cast<size_t>(std::count(drawn.begin(), drawn.end(), 0));
 }
 
@@ -453,14 +482,14 @@ void Painter::FindDamage(const DrawList&, const Letterbox& box) {
             damage_.push_back(r);
             tx = end - 1;
         }
-    // Join what overlaps (never drawn twice) and what wastes little, then the cheapest pairs down to a
-    // bounded count; and an item drawn whole must lie wholly inside one rectangle.
+    // Join what wastes little (two rectangles that overlap are not joined for that alone: drawing a
+    // piece again gives the same pixels, and costs less than a large union), then the cheapest pairs
+    // down to a bounded count; and an item drawn whole must lie wholly inside one rectangle.
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t a = 0; a < damage_.size(); ++a)
             for (size_t b = a + 1; b < damage_.size(); ++b)
-                if (Overlap(damage_[a], damage_[b]) ||
-                    Area(Union(damage_[a], damage_[b])) - Area(damage_[a]) - Area(damage_[b]) <= kCheapWaste) {
+                if (Area(Union(damage_[a], damage_[b])) - Area(damage_[a]) - Area(damage_[b]) <= kCheapWaste) {
                     damage_[a] = Union(damage_[a], damage_[b]);
                     damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(b));
                     changed = true;
@@ -562,15 +591,13 @@ Painter::Seen Painter::Measure(const DrawItem& item, const Letterbox& box) {
         s.bounds = {};
         return s;
     }
-    // Drawn as triangles: a smaller clip could change its pixels. Rectangle fills and unscaled copies
-    // (stretched copies, texts, turned copies) clip exactly.
+    // Drawn as triangles: a smaller clip could change its pixels. Rectangle fills and unscaled upright
+    // copies (stretched copies, texts) clip exactly. A turned copy would too, but the renderer turns
+    // the whole picture for each piece of damage it is drawn in: it is drawn whole, once.
     const bool linear = item.fill == FillMethod::Horizontal || item.fill == FillMethod::Vertical;
     // (A picture cut by a clip is copied from a copy made for that cut, which clips exactly; one cut by
     // the damage is copied from a stretched copy made for it.)
-    Turned turned;
-    const bool turnable = software_ && (!partial || linear) && (item.kind == DrawItem::Kind::Text || item.sprite) &&
-                          TurnedRectangle(pts, &turned);
-    if ((!upright && !turnable) || (partial && !linear)) {
+    if (!upright || (partial && !linear)) {
         s.whole = true;
     } else if (item.kind == DrawItem::Kind::Quad && item.cornerRadius * box.scale >= 0.5f) {
         s.whole = true;  // the corners are triangles
@@ -582,7 +609,7 @@ bool Painter::SetClip(const SDL_Rect& r) {
     SDL_Rect cut = r;
     if (damaging_ && !SDL_IntersectRect(&r, &damageNow_, &cut)) return false;
     if (Empty(cut)) return false;
-    SDL_RenderSetClipRect(renderer_, &cut);
+    RendererClip(&cut);
     return true;
 }
 
@@ -596,15 +623,16 @@ void Painter::DrawBackground(const DrawList& list, const Letterbox& box, bool fi
     blending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Color bars = ToSdl(kBarColor, false);
+    bars.a = 255;
     SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
     if (box.windowWidth <= 0 || box.windowHeight <= 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        RendererClip(nullptr);
         SDL_RenderClear(renderer_);
         canvasClip_ = currentClip_ = SDL_Rect{0, 0, 0, 0};
         return;
     }
-    if (damaging_) SDL_RenderSetClipRect(renderer_, &damageNow_);
-    else SDL_RenderSetClipRect(renderer_, nullptr);
+    if (damaging_) RendererClip(&damageNow_);
+    else RendererClip(nullptr);
     // Every pixel is written once: the bars (when the window's shape needs them), then the canvas.
     canvasClip_ = PixelRect(box.CanvasInWindow());
     const SDL_Rect& c = canvasClip_;
@@ -613,10 +641,10 @@ void Painter::DrawBackground(const DrawList& list, const Letterbox& box, bool fi
                          {0, c.y, c.x, c.h},
                          {c.x + c.w, c.y, box.windowWidth - c.x - c.w, c.h}};
     for (const SDL_Rect& band : bands)
-        if (fill && band.w > 0 && band.h > 0 && (!damaging_ || Overlap(band, damageNow_))) SDL_RenderFillRect(renderer_, &band);
+        if (fill && band.w > 0 && band.h > 0 && (!damaging_ || Overlap(band, damageNow_))) FillOpaque(band, bars);
     SDL_Color bg = ToSdl(list.background, false);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    if (fill && (!damaging_ || Overlap(canvasClip_, damageNow_))) SDL_RenderFillRect(renderer_, &canvasClip_);
+    bg.a = 255;
+    if (fill && (!damaging_ || Overlap(canvasClip_, damageNow_))) FillOpaque(canvasClip_, bg);
 
     // Nothing drawn may spill into the bars.
     currentClip_ = canvasClip_;
@@ -728,9 +756,7 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
                                                             item.grey, whole.w, whole.h, lasting(whole))) {
                 if (partial) {
-                    SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
-                    SDL_SetTextureAlphaMod(s->texture.get(), color.a);
-                    SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                    Copy(*s, nullptr, whole, color);
                 } else {
                     CopyStretched(*s, whole, color);
                 }
@@ -747,14 +773,13 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
             cut.y -= whole.y;
             if (const CachedTexture* s = sprites_.Stretched(*item.sprite, Vec2::Distance(w[0], w[3]), Vec2::Distance(w[0], w[1]),
                                                             item.grey, whole.w, whole.h, lasting(whole), &cut)) {
-                SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
-                SDL_SetTextureAlphaMod(s->texture.get(), color.a);
-                SDL_RenderCopy(renderer_, s->texture.get(), nullptr, &whole);
+                Copy(*s, nullptr, whole, color);
                 if (partial) clipSet_ = SetClip(currentClip_);
                 return;
             }
         }
-        SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
+        if (whole.w == tex->width && whole.h == tex->height) Copy(*tex, nullptr, whole, color);  // where the renderer puts it
+        else SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
     } else {
         FillUpright(bounds, radius, color);
     }
@@ -762,21 +787,16 @@ void Painter::DrawOne(const DrawItem& item, const Letterbox& box, bool stayed) {
 }
 
 void Painter::CopyStretched(const CachedTexture& copy, const SDL_Rect& to, SDL_Color color) {
-    SDL_Texture* t = copy.texture.get();
-    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t, color.a);
     // Tinted or translucent, every pixel blends.
     const bool plain = (color.r & color.g & color.b & color.a) == 255;
     const SDL_Rect core = plain ? OpaqueMiddle(copy) : SDL_Rect{};
     if (Empty(core) || Area(core) < 64) {
-        SDL_RenderCopy(renderer_, t, nullptr, &to);
+        Copy(copy, nullptr, to, color);
         return;
     }
     // A blended pixel of full alpha is the picture's own: the middle is copied, the rim around it blended.
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_Rect at{to.x + core.x, to.y + core.y, core.w, core.h};
-    SDL_RenderCopy(renderer_, t, &core, &at);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    Copy(copy, &core, at, color, false);
     const SDL_Rect rim[4] = {{0, 0, copy.width, core.y},
                              {0, core.y + core.h, copy.width, copy.height - core.y - core.h},
                              {0, core.y, core.x, core.h},
@@ -784,13 +804,59 @@ void Painter::CopyStretched(const CachedTexture& copy, const SDL_Rect& to, SDL_C
     for (const SDL_Rect& r : rim) {
         if (Empty(r)) continue;
         SDL_Rect dst{to.x + r.x, to.y + r.y, r.w, r.h};
-        SDL_RenderCopy(renderer_, t, &r, &dst);
+        Copy(copy, &r, dst, color);
     }
     if (drawing_) {
         // Remembered for the next frames, cut by the item's clip.
         SDL_Rect shown;
         if (SDL_IntersectRect(&at, &currentClip_, &shown)) drawing_->opaque = shown;
     }
+}
+
+void Painter::Copy(const CachedTexture& t, const SDL_Rect* from, const SDL_Rect& to, SDL_Color color, bool blend) {
+    const SDL_Rect part = from ? *from : SDL_Rect{0, 0, t.width, t.height};
+    const BlitColor c{color.r, color.g, color.b, color.a};
+    const unsigned kind = BlitKindOf(c, blend);
+    if (window_ && t.pixels && (ownBlitKinds_ & kind) && part.w == to.w && part.h == to.h && part.x >= 0 && part.y >= 0 &&
+        part.x + part.w <= t.width && part.y + part.h <= t.height) {
+        // Cut as SDL cuts a copy: by the clip rectangle and the window's edges.
+        SDL_Rect bounds{0, 0, window_->w, window_->h}, cut;
+        if (rendererClipped_ && !SDL_IntersectRect(&rendererClip_, &bounds, &bounds)) return;
+        if (!SDL_IntersectRect(&to, &bounds, &cut)) return;
+        SDL_RenderFlush(renderer_);  // what the renderer still holds lies under this copy
+        const auto* src = reinterpret_cast<const uint8_t*>(t.pixels) + static_cast<ptrdiff_t>(part.y + cut.y - to.y) * t.pitch +
+                          static_cast<ptrdiff_t>(part.x + cut.x - to.x) * 4;
+        auto* dst = static_cast<uint8_t*>(window_->pixels) + static_cast<ptrdiff_t>(cut.y) * window_->pitch +
+                    static_cast<ptrdiff_t>(cut.x) * 4;
+        Blit(reinterpret_cast<const uint32_t*>(src), t.pitch, reinterpret_cast<uint32_t*>(dst), window_->pitch, cut.w, cut.h, c, blend);
+        return;
+    }
+    SDL_Texture* texture = t.texture.get();
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    if (!blend) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, texture, from, &to);
+    if (!blend) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::FillOpaque(const SDL_Rect& r, SDL_Color color) {
+    if (!window_) {  // (the renderer's blend mode is none)
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    SDL_Rect bounds{0, 0, window_->w, window_->h}, cut;
+    if (rendererClipped_ && !SDL_IntersectRect(&rendererClip_, &bounds, &bounds)) return;
+    if (!SDL_IntersectRect(&r, &bounds, &cut)) return;
+    SDL_RenderFlush(renderer_);
+    Fill(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window_->pixels) + static_cast<ptrdiff_t>(cut.y) * window_->pitch) + cut.x,
+         window_->pitch, cut.w, cut.h, SDL_MapRGBA(window_->format, color.r, color.g, color.b, color.a));
+}
+
+void Painter::RendererClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+    rendererClipped_ = clip != nullptr;
+    if (clip) rendererClip_ = *clip;
 }
 
 // The largest rectangle of fully opaque pixels found about the middle of a stretched copy, read back
@@ -805,12 +871,14 @@ SDL_Rect Painter::OpaqueMiddle(const CachedTexture& copy) {
     if (w <= 0 || h <= 0) return found();
     // The copy's rows are read back one at a time, as the search reaches them: no second picture of it
     // is held, whatever its size.
+    // (A copy whose pixels the painter can read is read where it lies.)
+    const bool readable = copy.pixels != nullptr;
     readBack_.resize(static_cast<size_t>(w));
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* before = readable ? nullptr : SDL_GetRenderTarget(renderer_);
     SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    const bool clipped = !readable && SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    bool ok = SDL_SetRenderTarget(renderer_, copy.texture.get()) == 0;
+    bool ok = readable || SDL_SetRenderTarget(renderer_, copy.texture.get()) == 0;
     int rowRead = -1;
     auto row = [&](int y) {
         if (ok && y != rowRead) {
@@ -820,8 +888,14 @@ SDL_Rect Painter::OpaqueMiddle(const CachedTexture& copy) {
         }
         return ok;
     };
-    auto opaque = [&](int x, int y) { return row(y) && (readBack_[static_cast<size_t>(x)] >> 24) == 255; };
+    auto opaque = [&](int x, int y) {
+        if (readable)
+            return (reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(copy.pixels) +
+                                                      static_cast<ptrdiff_t>(y) * copy.pitch)[x] >> 24) == 255;
+        return row(y) && (readBack_[static_cast<size_t>(x)] >> 24) == 255;
+    };
     auto restore = [&] {
+        if (readable) return;
         SDL_SetRenderTarget(renderer_, before);
         SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     };
@@ -864,7 +938,8 @@ void Painter::FillUpright(const SDL_Rect& r, float radius, SDL_Color color) {
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     int rad = std::min({static_cast<int>(std::lround(radius)), r.w / 2, r.h / 2});
     if (rad < 1) {
-        SDL_RenderFillRect(renderer_, &r);
+        if (color.a == 255) FillOpaque(r, color);
+        else SDL_RenderFillRect(renderer_, &r);
         return;
     }
     // A rounded rectangle: three bands that do not overlap (so translucent colours blend once) and a
@@ -873,7 +948,10 @@ void Painter::FillUpright(const SDL_Rect& r, float radius, SDL_Color color) {
                                {r.x, r.y + rad, rad, r.h - 2 * rad},
                                {r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}};
     for (const SDL_Rect& b : bands)
-        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+        if (b.w > 0 && b.h > 0) {
+            if (color.a == 255) FillOpaque(b, color);
+            else SDL_RenderFillRect(renderer_, &b);
+        }
     const int segments = std::clamp(rad / 3, 2, 16);
     const float fr = static_cast<float>(rad);
     const struct {
@@ -1038,10 +1116,15 @@ void Painter::DrawText(const DrawItem& item, const Vec2 w[4], const Letterbox& b
     const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
     const Vec2 origin = place.origin, ux = place.ux, uy = place.uy;
     if (place.upright) {
+        // Whole pixels keep the glyphs as sharp as the font engine drew them.
+        const float x = std::round(origin.x), y = std::round(origin.y);
+        if (std::fabs(x) < 1e6f && std::fabs(y) < 1e6f) {
+            Copy(*tex, nullptr, SDL_Rect{static_cast<int>(x), static_cast<int>(y), tex->width, tex->height}, tint);
+            return;
+        }
         SDL_SetTextureColorMod(tex->texture.get(), tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex->texture.get(), tint.a);
-        // Whole pixels keep the glyphs as sharp as the font engine drew them.
-        SDL_FRect dst{std::round(origin.x), std::round(origin.y), tw, th};
+        SDL_FRect dst{x, y, tw, th};
         SDL_RenderCopyF(renderer_, tex->texture.get(), nullptr, &dst);
         return;
     }

@@ -4,15 +4,18 @@
 // own clip rectangle. Quads are tinted by the item's colour; texts draw in their runs' colours.
 // Upright items take the software renderer's fast paths (rectangle fills and copies; a rounded
 // rectangle as three bands and four corner discs; a linear fill as a clip); rotated items and radial
-// fills are triangle geometry.
+// fills are triangle geometry. Onto the software window, unscaled copies of pictures and texts are
+// made by the painter's own blits (Blend.h) straight into the window's pixels, with the bytes SDL's
+// copies give; SDL makes every other one.
 //
 // Under the software renderer, the window keeps the last frame's pixels, and a frame draws again only
 // what changed: the items of the new list are matched with those of the frame before (by what they
 // look like, in the same relative order), the bounds of every item that vanished, appeared or changed
 // make a few damage rectangles, and in each of them the background and every item that touches it are
 // drawn again, clipped to it. The result is the same pixels as drawing everything. Where a clip could
-// change how a picture is sampled (a stretched copy cut by its clip or a partial fill, triangles), the
-// damage grows to cover the whole item. Quads that lie wholly outside what they may draw into are
+// change how a picture is sampled (a stretched copy cut by its clip or a partial fill, triangles), and
+// for a turned copy (turned whole for each piece it is drawn in), the damage grows to cover the whole
+// item. Quads that lie wholly outside what they may draw into are
 // skipped.
 #include <SDL.h>
 
@@ -80,6 +83,11 @@ public:
     }
     const std::unordered_map<std::string, double>& damageBySource() const { return damageBySource_; }
     size_t textBytes() const { return textTextures_.cost(); }
+    // Whether unscaled copies onto the software window may be made by the painter's own blits (on by
+    // default; they are used only where they give SDL's own bytes). Off, SDL makes every copy.
+    void SetOwnBlits(bool on) { ownBlits_ = on; }
+    // The kinds of copy (bits of BlitKind) the painter makes itself onto the window.
+    unsigned ownBlitKinds() const { return ownBlitKinds_; }
 
 private:
     // What the painter remembers of an item of the last frame.
@@ -124,6 +132,15 @@ private:
     void DrawShape(SDL_Texture* texture, const Vec2 window[4], const DrawItem& item, float radiusPixels, SDL_Color color);
     void FillUpright(const SDL_Rect& rect, float radiusPixels, SDL_Color color);
     void SetBlend(bool blend);
+    // Copies `from` of a texture (null: all of it) unscaled to `to`, of the same size, in a colour,
+    // blended or not: by the painter's own blits onto the window where they give SDL's bytes, or by
+    // the renderer.
+    void Copy(const CachedTexture& texture, const SDL_Rect* from, const SDL_Rect& to, SDL_Color color, bool blend = true);
+    // An unblended fill of r in a colour, cut by the renderer's clip (SDL's fill, or the same pixel
+    // value written by the painter into the window).
+    void FillOpaque(const SDL_Rect& r, SDL_Color color);
+    // SDL_RenderSetClipRect, remembered for the painter's own blits.
+    void RendererClip(const SDL_Rect* clip);
     void DrawTriangles(SDL_Texture* texture);
     bool ApplyClip(const DrawItem& item, const Letterbox& box);
     void DrawBackground(const DrawList& list, const Letterbox& box, bool fill = true);
@@ -175,6 +192,13 @@ private:
     std::vector<std::string> lastNames_, nowNames_;  // who drew each item, while watching
     std::vector<const GameObject*> lastSources_;      // (never followed: only told apart)
     std::unordered_map<std::string, double> damageBySource_;
+    // The window's pixels while a frame is drawn into them, for the own blits (null: SDL copies).
+    SDL_Surface* window_ = nullptr;
+    SDL_Rect rendererClip_{};
+    bool rendererClipped_ = false;
+    bool ownBlits_ = true;
+    unsigned ownBlitKinds_ = 0;
+    uint32_t ownBlitFormat_ = 0;  // the window format ownBlitKinds_ was found for
 };
 
 }  // namespace engine::sdl

@@ -16,6 +16,24 @@ namespace engine::sdl {
 void TextureDeleter::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 void SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 
+namespace {
+
+bool Software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The software renderer hands out a streaming texture's own pixels when it is locked, and they stay
+// where they are while the texture lives: the address is noted once.
+bool NotePixels(CachedTexture& t, void* pixels, int pitch) {
+    if (!pixels || pitch <= 0) return false;
+    t.pixels = static_cast<const uint32_t*>(pixels);
+    t.pitch = pitch;
+    return true;
+}
+
+}  // namespace
+
 CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     CachedTexture out;
     if (!surface) return out;
@@ -26,7 +44,25 @@ CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
         argb.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
         if (argb) surface = argb.get();
     }
-    out.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && Software(renderer)) {
+        // Streaming, so that the painter can read the pixels it copies.
+        out.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (out.texture && SDL_LockTexture(out.texture.get(), nullptr, &pixels, &pitch) == 0) {
+            const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+            const size_t row = static_cast<size_t>(surface->w) * 4;
+            for (int y = 0; y < surface->h; ++y)
+                std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
+                            static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch, row);
+            if (locked) SDL_UnlockSurface(surface);
+            SDL_UnlockTexture(out.texture.get());
+            NotePixels(out, pixels, pitch);
+        } else {
+            out.texture.reset();
+        }
+    }
+    if (!out.texture) out.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
     if (!out.texture) return out;
     SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
@@ -45,6 +81,29 @@ void GreyscalePixels(uint32_t* pixels, int width, int height, int pitch) {
             row[x] = (p & 0xFF000000u) | l << 16 | l << 8 | l;
         }
     }
+}
+
+CachedTexture ReadableCopyOfTarget(SDL_Renderer* renderer, int w, int h) {
+    CachedTexture out;
+    if (w <= 0 || h <= 0 || !Software(renderer)) return out;
+    out.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!out.texture || SDL_LockTexture(out.texture.get(), nullptr, &pixels, &pitch) != 0) {
+        out.texture.reset();
+        return out;
+    }
+    const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(out.texture.get());
+    if (!read || !NotePixels(out, pixels, pitch)) {
+        out = CachedTexture{};
+        return out;
+    }
+    SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
+    out.width = w;
+    out.height = h;
+    return out;
 }
 
 void Greyscale(SDL_Surface* s) {
@@ -236,6 +295,7 @@ CachedTexture SpriteCache::Make(const Sprite& sprite, int rasterWidth, bool grey
         out.texture.reset();
         return out;
     }
+    NotePixels(out, pixels, pitch);  // the painter reads the pixels it blends itself
     SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
     out.width = rasterWidth;
@@ -278,6 +338,7 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
     bool ok = SDL_SetRenderTarget(renderer_, made.texture.get()) == 0;
+    CachedTexture readable;
     if (ok) {
         SDL_Texture* src = picture->texture.get();
         Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -293,6 +354,8 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
             SDL_RenderSetClipRect(renderer_, cut);
         }
         ok = SDL_RenderCopy(renderer_, src, nullptr, nullptr) == 0;
+        // Kept as a texture whose pixels the painter can read (the software renderer's).
+        if (ok && format == SDL_PIXELFORMAT_ARGB8888) readable = ReadableCopyOfTarget(renderer_, w, h);
         SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(src, r, g, b);
         SDL_SetTextureAlphaMod(src, a);
@@ -301,6 +364,11 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
     if (!ok) return nullptr;
+    if (readable.texture) {
+        made.texture = std::move(readable.texture);
+        made.pixels = readable.pixels;
+        made.pitch = readable.pitch;
+    }
     SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeLinear);
     made.width = w;

@@ -47,6 +47,10 @@ struct CachedTexture {
     uint64_t serial = 0;
     // The painter's note of the opaque middle of a stretched copy (x, y, w, h; w < 0: not looked at).
     mutable int opaque[4] = {0, 0, -1, 0};
+    // Under the software renderer, the texture's own ARGB pixels (pitch in bytes), which the painter
+    // reads to copy it itself; null elsewhere.
+    const uint32_t* pixels = nullptr;
+    int pitch = 0;
 };
 
 // The bytes of a texture's pixels.
@@ -80,8 +84,12 @@ void TrimToBudget(Cache& cache, size_t budget, uint64_t frame, const std::vector
                            });
 }
 
-// Makes a texture of a surface (blending on, linear filtering); null on failure.
+// Makes a texture of a surface (blending on, linear filtering); null on failure. Under the software
+// renderer it is a streaming texture whose pixels stay readable (CachedTexture::pixels).
 CachedTexture MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
+// Under the software renderer, a streaming ARGB copy of the renderer's current target (w x h, ARGB),
+// whose pixels stay readable; an empty one elsewhere or on failure.
+CachedTexture ReadableCopyOfTarget(SDL_Renderer* renderer, int w, int h);
 // Replaces every pixel's colour by its luminance in place; the surface must be 32-bit.
 void Greyscale(SDL_Surface* surface);
 // The same for rows of ARGB8888 pixels (`pitch` bytes apart).
