@@ -2,8 +2,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/Blend.h"
@@ -84,4 +87,90 @@ TEST(BlendTest, ATintedUnblendedCopyIsLeftToSdl) {
     uint32_t s = 0x80FF0000, d = 0x00123456;
     EXPECT_FALSE(Blit(&s, 4, &d, 4, 1, 1, BlitColor{255, 0, 0, 255}, false));
     EXPECT_EQ(d, 0x00123456u);
+}
+
+namespace {
+
+// A w x h picture of solid pixels, each its own (column, row), on a window of `W` x `H` clear pixels.
+struct TurnFixture {
+    int w, h;
+    std::vector<uint32_t> picture;
+    static constexpr int W = 40, H = 30;
+    TurnFixture(int pw, int ph) : w(pw), h(ph), picture(static_cast<size_t>(pw) * ph) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) picture[static_cast<size_t>(y) * w + x] = 0xFF000000u | uint32_t(x) << 8 | uint32_t(y);
+    }
+    static uint32_t At(int x, int y) { return 0xFF000000u | uint32_t(x) << 8 | uint32_t(y); }
+    std::vector<uint32_t> Turn(double cx, double cy, double degrees, bool mirrored, BlitRect clip = {0, 0, W, H},
+                               std::vector<uint32_t> window = std::vector<uint32_t>(size_t(W) * H, 0)) const {
+        EXPECT_TRUE(BlitTurned(picture.data(), w * 4, w, h, window.data(), W * 4, clip, cx, cy, degrees, mirrored,
+                               BlitColor{}, true));
+        return window;
+    }
+};
+
+}  // namespace
+
+// Turned copies move each pixel of the picture to the pixel of the window whose centre it covers: a
+// quarter turn or a mirror exactly, any turn the same whole as in pieces, nothing outside the clip.
+TEST(BlendTest, TurnedCopiesPlaceEveryPixelWhereItsCentreLands) {
+    const TurnFixture f(5, 3);
+    const int W = TurnFixture::W;
+    struct Case {
+        const char* what;
+        double degrees;
+        bool mirrored;
+        // The picture's pixel that the window pixel (left + i, top + j) of the turned box shows.
+        int boxW, boxH;
+        std::function<std::pair<int, int>(int i, int j)> source;
+    };
+    const Case cases[] = {
+        {"upright", 0, false, 5, 3, [](int i, int j) { return std::pair{i, j}; }},
+        {"mirrored", 0, true, 5, 3, [](int i, int j) { return std::pair{4 - i, j}; }},
+        {"a quarter turn clockwise", 90, false, 3, 5, [](int i, int j) { return std::pair{j, 2 - i}; }},
+        {"half a turn", 180, false, 5, 3, [](int i, int j) { return std::pair{4 - i, 2 - j}; }},
+        {"a quarter turn back", -90, false, 3, 5, [](int i, int j) { return std::pair{4 - j, i}; }},
+        {"mirrored, then a quarter turn", 450, true, 3, 5, [](int i, int j) { return std::pair{4 - j, 2 - i}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double cx = 20.5, cy = 12.5;  // the centre of the window pixel (20, 12)
+        const std::vector<uint32_t> window = f.Turn(cx, cy, c.degrees, c.mirrored);
+        const int left = 20 - c.boxW / 2, top = 12 - c.boxH / 2;
+        size_t wrong = 0, drawn = 0;
+        for (int y = 0; y < TurnFixture::H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint32_t got = window[static_cast<size_t>(y) * W + x];
+                const int i = x - left, j = y - top;
+                if (i >= 0 && j >= 0 && i < c.boxW && j < c.boxH) {
+                    const auto [u, v] = c.source(i, j);
+                    wrong += got != TurnFixture::At(u, v);
+                    ++drawn;
+                } else {
+                    wrong += got != 0;
+                }
+            }
+        EXPECT_EQ(drawn, 15u);
+        EXPECT_EQ(wrong, 0u);
+    }
+
+    // Any angle: drawn tile by tile it has the pixels of the copy drawn whole, and a clip keeps out.
+    const TurnFixture big(23, 11);
+    for (double degrees : {37.5, -101.25, 3.0, 200.0}) {
+        SCOPED_TRACE(degrees);
+        const std::vector<uint32_t> whole = big.Turn(19.3, 14.8, degrees, true);
+        std::vector<uint32_t> pieces(size_t(W) * TurnFixture::H, 0);
+        for (int y = 0; y < TurnFixture::H; y += 7)
+            for (int x = 0; x < W; x += 6)
+                pieces = big.Turn(19.3, 14.8, degrees, true,
+                                  {x, y, std::min(6, W - x), std::min(7, TurnFixture::H - y)}, std::move(pieces));
+        EXPECT_EQ(pieces, whole);
+        const std::vector<uint32_t> clipped = big.Turn(19.3, 14.8, degrees, true, {10, 10, 8, 5});
+        for (int y = 0; y < TurnFixture::H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool inside = x >= 10 && x < 18 && y >= 10 && y < 15;
+                ASSERT_EQ(clipped[static_cast<size_t>(y) * W + x], inside ? whole[static_cast<size_t>(y) * W + x] : 0u)
+                    << x << ", " << y;
+            }
+    }
 }

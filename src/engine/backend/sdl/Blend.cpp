@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -144,6 +146,77 @@ bool Blit(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w,
     (void)src, (void)srcPitch, (void)dst, (void)dstPitch, (void)w, (void)h, (void)color, (void)blend;
     return false;
 #endif
+}
+
+bool BlitTurned(const uint32_t* src, int srcPitch, int w, int h, uint32_t* dst, int dstPitch, BlitRect clip, double cx,
+                double cy, double degrees, bool mirrored, BlitColor color, bool blend) {
+    if (!BlitKindOf(color, blend)) return false;
+    if (w <= 0 || h <= 0 || clip.w <= 0 || clip.h <= 0) return true;
+    // A quarter turn is exact: the picture's pixels only move.
+    double turns = degrees / 90.0;
+    double c = 0, s = 0;
+    if (turns == std::floor(turns) && std::fabs(turns) < 1e9) {
+        const int q = static_cast<int>(std::fmod(turns, 4.0) + 4) % 4;
+        constexpr int cosines[4] = {1, 0, -1, 0}, sines[4] = {0, 1, 0, -1};
+        c = cosines[q], s = sines[q];
+    } else {
+        const double a = degrees * (3.14159265358979323846 / 180.0);
+        c = std::cos(a), s = std::sin(a);
+    }
+    // The window pixel (x + 1/2, y + 1/2) lies on the picture at u = du_dx x + du_dy y + u0 (and v alike):
+    // the turn undone about the centre, then the picture's top-left corner as the origin.
+    const double hw = w / 2.0, hh = h / 2.0;
+    const double uStep = c, vStep = -s;  // per pixel along a window row
+    const double uRow = s, vRow = c;     // per window row
+    const double u0 = hw - (cx - 0.5) * c - (cy - 0.5) * s, v0 = hh + (cx - 0.5) * s - (cy - 0.5) * c;
+    // Only the rows and columns the turned picture can reach.
+    const double reach = std::sqrt(hw * hw + hh * hh) + 1;
+    const int top = std::max(clip.y, static_cast<int>(std::floor(cy - reach)));
+    const int bottom = std::min(clip.y + clip.h, static_cast<int>(std::ceil(cy + reach)));
+    const int left = std::max(clip.x, static_cast<int>(std::floor(cx - reach)));
+    const int right = std::min(clip.x + clip.w, static_cast<int>(std::ceil(cx + reach)));
+    constexpr int kRun = 256;
+    uint32_t run[kRun];
+    const auto* pixels = reinterpret_cast<const uint8_t*>(src);
+    for (int y = top; y < bottom; ++y) {
+        const double ur = u0 + uRow * y, vr = v0 + vRow * y;
+        // The columns whose centres fall inside the picture: 0 <= u < w and 0 <= v < h, each a range of x
+        // (widened by a pixel, then every pixel checked).
+        double lo = left, hi = right;
+        auto narrow = [&lo, &hi](double start, double step, double limit) {
+            if (step == 0) {
+                if (start < 0 || start >= limit) hi = lo - 1;
+                return;
+            }
+            double a = (0 - start) / step, b = (limit - start) / step;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, std::floor(a) - 1), hi = std::min(hi, std::ceil(b) + 1);
+        };
+        narrow(ur, uStep, w);
+        narrow(vr, vStep, h);
+        if (hi <= lo) continue;
+        int x = static_cast<int>(lo);
+        const int end = static_cast<int>(hi);
+        while (x < end) {
+            // The next run of covered pixels, at most kRun long.
+            int n = 0, first = x;
+            for (; x < end && n < kRun; ++x) {
+                const double u = ur + uStep * x, v = vr + vStep * x;
+                if (u < 0 || u >= w || v < 0 || v >= h) {
+                    if (n > 0) break;
+                    first = x + 1;
+                    continue;
+                }
+                int iu = static_cast<int>(u), iv = static_cast<int>(v);
+                if (mirrored) iu = w - 1 - iu;
+                run[n++] = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(iv) * srcPitch)[iu];
+            }
+            if (n > 0)
+                Blit(run, kRun * 4, reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<ptrdiff_t>(y) * dstPitch) + first,
+                     dstPitch, n, 1, color, blend);
+        }
+    }
+    return true;
 }
 
 void Fill(uint32_t* dst, int dstPitch, int w, int h, uint32_t pixel) {

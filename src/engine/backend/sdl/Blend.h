@@ -32,6 +32,22 @@ inline unsigned BlitKindOf(BlitColor color, bool blend) {
 // it does not make, or where this build has no such blit.
 bool Blit(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h, BlitColor color, bool blend);
 
+// A rectangle of pixels (x, y, w, h).
+struct BlitRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The w x h pixels of a picture (src, rows srcPitch bytes apart) turned by `degrees` (clockwise on the
+// screen) about their centre, which lands on the point (cx, cy) of dst, and mirrored left to right
+// before they turn when asked: each pixel of dst inside `clip` (which must lie within dst) whose
+// centre the turned picture covers takes the picture's pixel under that centre (no filtering), copied
+// as Blit copies one of that kind. A pixel depends on nothing but where it is, so a turned picture
+// drawn in pieces (clip by clip) has the pixels of one drawn whole. False, and nothing drawn, for a
+// kind of copy Blit does not make. Nothing is allocated: the software renderer makes a turned copy of
+// the whole picture for every copy it turns.
+bool BlitTurned(const uint32_t* src, int srcPitch, int w, int h, uint32_t* dst, int dstPitch, BlitRect clip, double cx,
+                double cy, double degrees, bool mirrored, BlitColor color, bool blend);
+
 // Fills w x h pixels with one pixel value, with ordinary stores (SDL's fill streams past the cache,
 // and the copies blended on top of a fill then read it back from memory).
 void Fill(uint32_t* dst, int dstPitch, int w, int h, uint32_t pixel);

@@ -222,8 +222,8 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
         textTextures_.EvictWhere([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });
     }
     noting_ = false;
-    window_ = nullptr;
-    if (toWindow && ownBlits_) {
+    window_ = turnOnto_ = nullptr;
+    if (toWindow) {
         // The window's own pixels, which the software renderer draws into.
         SDL_Window* window = SDL_RenderGetWindow(renderer_);
         SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -233,14 +233,17 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
                 ownBlitFormat_ = surface->format->format;
                 ownBlitKinds_ = SameAsSdl(ownBlitFormat_);
             }
-            if (ownBlitKinds_) window_ = surface;
+            if (ownBlitKinds_) {
+                turnOnto_ = surface;
+                if (ownBlits_) window_ = surface;
+            }
         }
     }
     if (!toWindow || box.windowWidth <= 0 || box.windowHeight <= 0) {
         if (toWindow) windowValid_ = keepsWindow_ = false;
         matched_.assign(list.items.size(), -1);
         DrawAll(list, box);
-        window_ = nullptr;
+        window_ = turnOnto_ = nullptr;
         NotePeak();
         return;
     }
@@ -355,7 +358,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     lastBox_ = box;
     lastBackground_ = list.background;
     std::swap(last_, now_);
-    window_ = nullptr;
+    window_ = turnOnto_ = nullptr;
     NotePeak();
 }
 
@@ -1011,6 +1014,22 @@ bool Painter::DrawTurned(const DrawItem& item, const Turned& t, const Vec2 w[4],
     const Vec2 centre = w[1] + t.right * u + t.down * v;
     const SDL_FRect dst{centre.x - static_cast<float>(part.w) / 2, centre.y - static_cast<float>(part.h) / 2,
                         static_cast<float>(part.w), static_cast<float>(part.h)};
+    const BlitColor c{color.r, color.g, color.b, color.a};
+    if (turnOnto_ && s->pixels && (ownBlitKinds_ & BlitKindOf(c, true))) {
+        // Turned straight onto the window, within the clip, whether or not the other copies are our
+        // own: the software renderer would make a turned copy of the whole picture (window-sized for a
+        // large one) for every copy, then blend it; and its turn is not one that a copy in pieces
+        // repeats pixel for pixel.
+        SDL_Surface* window = turnOnto_;
+        SDL_Rect bounds{0, 0, window->w, window->h};
+        if (rendererClipped_ && !SDL_IntersectRect(&rendererClip_, &bounds, &bounds)) return true;
+        SDL_RenderFlush(renderer_);  // what the renderer still holds lies under this copy
+        const auto* from = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(s->pixels) +
+                                                             static_cast<ptrdiff_t>(part.y) * s->pitch) + part.x;
+        BlitTurned(from, s->pitch, part.w, part.h, static_cast<uint32_t*>(window->pixels), window->pitch,
+                   {bounds.x, bounds.y, bounds.w, bounds.h}, centre.x, centre.y, t.degrees, t.mirrored, c, true);
+        return true;
+    }
     SDL_SetTextureColorMod(s->texture.get(), color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(s->texture.get(), color.a);
     // Turned with filtering, the software renderer is as slow as with triangles. The copy is never

@@ -194,6 +194,8 @@ private:
     std::unordered_map<std::string, double> damageBySource_;
     // The window's pixels while a frame is drawn into them, for the own blits (null: SDL copies).
     SDL_Surface* window_ = nullptr;
+    // The same surface for turned copies, which are ours even when the other copies are SDL's.
+    SDL_Surface* turnOnto_ = nullptr;
     SDL_Rect rendererClip_{};
     bool rendererClipped_ = false;
     bool ownBlits_ = true;
