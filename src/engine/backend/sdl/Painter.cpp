@@ -218,6 +218,8 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     keepsWindow_ = !toWindow || windowValid_;
     keptAll_ = !toWindow;
     if (sweep) {
+        // Quarter turns not drawn for a while are let go.
+        std::erase_if(quarterTurns_, [this](const QuarterTurn& q) { return frame_ - q.used > SpriteCache::kStretchedIdleFrames; });
         KeepShown(textTextures_, shown, frame_);
         textTextures_.EvictWhere([this](const CachedTexture& t) { return frame_ - t.used > kTextIdleFrames; });
     }
@@ -1014,12 +1016,33 @@ bool Painter::DrawTurned(const DrawItem& item, const Turned& t, const Vec2 w[4],
     const Vec2 centre = w[1] + t.right * u + t.down * v;
     const SDL_FRect dst{centre.x - static_cast<float>(part.w) / 2, centre.y - static_cast<float>(part.h) / 2,
                         static_cast<float>(part.w), static_cast<float>(part.h)};
+    // Turned by quarters onto the window: the pixels the renderer turns, moved once and kept, copied
+    // where the renderer puts them (the unturned copy's corner cut to whole pixels, and the turned
+    // pixel centres' corner about the copy's centre, rounded down as the renderer works it out). Only
+    // right of and below the window's corner, where cutting and rounding down agree.
+    const int quarter = t.degrees == 90 ? 1 : t.degrees == 180 ? 2 : t.degrees == 270 ? 3 : 0;
+    if (quarter && window_ && s->pixels && dst.x >= 0 && dst.y >= 0) {
+        if (const QuarterTurn* q = QuarterTurned(*s, part, quarter, t.mirrored)) {
+            const double rad = t.degrees * (3.14159265358979323846 / 180.0), sn = std::sin(rad), cs = std::cos(rad);
+            const double cx = part.w / 2.0, cy = part.h / 2.0;
+            double left = 1e30, top = 1e30;
+            for (const double x : {0.5 - cx, part.w - 0.5 - cx})
+                for (const double y : {0.5 - cy, part.h - 0.5 - cy}) {
+                    const double ax = x * cs, by = y * sn, ay = x * sn, bx = y * cs;
+                    left = std::min(left, ax - by), top = std::min(top, ay + bx);
+                }
+            const SDL_Rect to{static_cast<int>(dst.x) + static_cast<int>(std::floor(cx + left)),
+                              static_cast<int>(dst.y) + static_cast<int>(std::floor(cy + top)), q->copy.width, q->copy.height};
+            Copy(q->copy, nullptr, to, color);
+            return true;
+        }
+    }
     const BlitColor c{color.r, color.g, color.b, color.a};
-    if (turnOnto_ && s->pixels && (ownBlitKinds_ & BlitKindOf(c, true))) {
-        // Turned straight onto the window, within the clip, whether or not the other copies are our
-        // own: the software renderer would make a turned copy of the whole picture (window-sized for a
-        // large one) for every copy, then blend it; and its turn is not one that a copy in pieces
-        // repeats pixel for pixel.
+    if (!quarter && turnOnto_ && s->pixels && (ownBlitKinds_ & BlitKindOf(c, true))) {
+        // Any other turn straight onto the window, within the clip, whether or not the other copies are
+        // our own (so that a window drawn by SDL's copies shows the same turned pixels): the software
+        // renderer would make a turned copy of the whole picture (window-sized for a large one) for
+        // every copy, then blend it.
         SDL_Surface* window = turnOnto_;
         SDL_Rect bounds{0, 0, window->w, window->h};
         if (rendererClipped_ && !SDL_IntersectRect(&rendererClip_, &bounds, &bounds)) return true;
@@ -1038,6 +1061,38 @@ bool Painter::DrawTurned(const DrawItem& item, const Turned& t, const Vec2 w[4],
     SDL_RenderCopyExF(renderer_, s->texture.get(), &part, &dst, t.degrees, nullptr,
                       t.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return true;
+}
+
+const Painter::QuarterTurn* Painter::QuarterTurned(const CachedTexture& copy, const SDL_Rect& part, int quarter, bool mirrored) {
+    for (QuarterTurn& q : quarterTurns_)
+        if (q.serial == copy.serial && SameRect(q.part, part) && q.quarter == quarter && q.mirrored == mirrored) {
+            q.used = frame_;
+            return &q;
+        }
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > copy.width || part.y + part.h > copy.height)
+        return nullptr;
+    // The part's pixels moved as the renderer moves them: mirrored left to right first, then turned
+    // clockwise by the quarters.
+    const int w = part.w, h = part.h, tw = quarter % 2 ? h : w, th = quarter % 2 ? w : h;
+    SurfacePtr turned(SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!turned || SDL_MUSTLOCK(turned.get())) return nullptr;
+    for (int y = 0; y < th; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(turned->pixels) + static_cast<ptrdiff_t>(y) * turned->pitch);
+        for (int x = 0; x < tw; ++x) {
+            int sx = x, sy = y;
+            if (quarter == 1) sx = y, sy = h - 1 - x;
+            else if (quarter == 2) sx = w - 1 - x, sy = h - 1 - y;
+            else sx = w - 1 - y, sy = x;
+            if (mirrored) sx = w - 1 - sx;
+            row[x] = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(copy.pixels) +
+                                                       static_cast<ptrdiff_t>(part.y + sy) * copy.pitch)[part.x + sx];
+        }
+    }
+    CachedTexture made = MakeTexture(renderer_, turned.get());
+    if (!made.texture || !made.pixels) return nullptr;
+    made.serial = NewTextureSerial();
+    quarterTurns_.push_back({copy.serial, part, quarter, mirrored, frame_, std::move(made)});
+    return &quarterTurns_.back();
 }
 
 void Painter::DrawShape(SDL_Texture* texture, const Vec2 w[4], const DrawItem& item, float radius, SDL_Color color) {

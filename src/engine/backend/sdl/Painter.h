@@ -192,6 +192,20 @@ private:
     std::vector<std::string> lastNames_, nowNames_;  // who drew each item, while watching
     std::vector<const GameObject*> lastSources_;      // (never followed: only told apart)
     std::unordered_map<std::string, double> damageBySource_;
+    // Parts of stretched copies turned by quarters, for the window (a handful: the pictures shown
+    // turned by quarters).
+    struct QuarterTurn {
+        uint64_t serial = 0;  // of the copy turned
+        SDL_Rect part{};
+        int quarter = 0;
+        bool mirrored = false;
+        uint64_t used = 0;
+        CachedTexture copy;
+    };
+    std::vector<QuarterTurn> quarterTurns_;
+    // The part of a readable copy turned clockwise by quarters (1 ... 3), mirrored first when asked,
+    // as a readable copy of its own; null when it cannot be made.
+    const QuarterTurn* QuarterTurned(const CachedTexture& copy, const SDL_Rect& part, int quarter, bool mirrored);
     // The window's pixels while a frame is drawn into them, for the own blits (null: SDL copies).
     SDL_Surface* window_ = nullptr;
     // The same surface for turned copies, which are ours even when the other copies are SDL's.
