@@ -178,14 +178,21 @@ bool BlitTurned(const uint32_t* src, int srcPitch, int w, int h, uint32_t* dst, 
     constexpr int kRun = 256;
     uint32_t run[kRun];
     const auto* pixels = reinterpret_cast<const uint8_t*>(src);
+    // Positions on the picture in fixed point: integers, so a pixel's is the same whichever column a
+    // run starts from.
+    constexpr int kShift = 20;
+    constexpr double kOne = double(int64_t(1) << kShift);
+    const int64_t du = std::llround(uStep * kOne), dv = std::llround(vStep * kOne);
+    const int64_t uEnd = int64_t(w) << kShift, vEnd = int64_t(h) << kShift;
     for (int y = top; y < bottom; ++y) {
         const double ur = u0 + uRow * y, vr = v0 + vRow * y;
+        const int64_t uy = std::llround(ur * kOne), vy = std::llround(vr * kOne);
         // The columns whose centres fall inside the picture: 0 <= u < w and 0 <= v < h, each a range of x
         // (widened by a pixel, then every pixel checked).
         double lo = left, hi = right;
         auto narrow = [&lo, &hi](double start, double step, double limit) {
             if (step == 0) {
-                if (start < 0 || start >= limit) hi = lo - 1;
+                if (start < -1 || start > limit + 1) hi = lo - 1;
                 return;
             }
             double a = (0 - start) / step, b = (limit - start) / step;
@@ -197,17 +204,18 @@ bool BlitTurned(const uint32_t* src, int srcPitch, int w, int h, uint32_t* dst, 
         if (hi <= lo) continue;
         int x = static_cast<int>(lo);
         const int end = static_cast<int>(hi);
+        int64_t u = uy + du * x, v = vy + dv * x;
         while (x < end) {
             // The next run of covered pixels, at most kRun long.
             int n = 0, first = x;
-            for (; x < end && n < kRun; ++x) {
-                const double u = ur + uStep * x, v = vr + vStep * x;
-                if (u < 0 || u >= w || v < 0 || v >= h) {
+            for (; x < end && n < kRun; ++x, u += du, v += dv) {
+                if (u < 0 || u >= uEnd || v < 0 || v >= vEnd) {
                     if (n > 0) break;
                     first = x + 1;
                     continue;
                 }
-                int iu = static_cast<int>(u), iv = static_cast<int>(v);
+                int iu = static_cast<int>(u >> kShift);
+                const int iv = static_cast<int>(v >> kShift);
                 if (mirrored) iu = w - 1 - iu;
                 run[n++] = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(iv) * srcPitch)[iu];
             }
