@@ -129,7 +129,10 @@ if [[ -n $m ]]; then
   # Saves on a tmpfs are quicker than on the disk the count was measured on: five times as many.
   "$sim" --matches $((run_matches * 5)) --frame 0.5 --data-dir "$d" >/dev/null 2>"$work/fullplay.err" &
   pid=$!
-  sleep 0.5
+  # Filled as soon as the first saves are in, while the store's log still grows: once the log has
+  # reached its full length it is written over in place and needs no more room, so a disk filled later
+  # (a quick machine gets there in half a second) might never refuse a save.
+  for _ in $(seq 500); do [[ -s $d/prefs.sqlite-wal ]] && break; sleep 0.01; done
   fill "$m"
   sleep 0.5
   rm -f "$m/fill"
