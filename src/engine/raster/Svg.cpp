@@ -1135,6 +1135,7 @@ private:
 
     const SvgDocument& doc_;
     size_t layerBudget_;  // pixels all live layers may take together
+    static constexpr size_t kLayerBandPixels = size_t(64) << 10;  // a layer's band of rows, at most
     size_t layerPixels_ = 0;
     size_t points_ = 0;
     bool overBudget_ = false;
@@ -1200,18 +1201,26 @@ void Renderer::Draw(uint32_t index, const Affine& parent, const Canvas& canvas, 
         Content(node, ctm, canvas, fade * node.opacity, depth);  // too many layers at once: faded part by part
         return;
     }
-    layerPixels_ += area;
-    std::vector<uint32_t> layer(area, 0);
-    const Canvas sub{layer.data(), w, h, w};
-    Content(node, Affine::Translate(-float(x0), -float(y0)) * ctm, sub, 1.f, depth);
+    // A large layer is drawn a band of rows at a time (its content drawn again for each band): a
+    // picture with a faded group over the whole of it needs a fraction of its own size besides.
+    const int bandRows = std::clamp(int(kLayerBandPixels / size_t(w)), 1, h);
+    const size_t bandArea = size_t(w) * size_t(bandRows);
+    layerPixels_ += bandArea;
+    std::vector<uint32_t> layer(bandArea);
     const uint32_t k = CoverageScale(fade * node.opacity);
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = canvas.pixels + size_t(y0 + y) * size_t(canvas.stride) + x0;
-        const uint32_t* src = layer.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x)
-            if (src[x]) Over(row[x], Scale(src[x], k));
+    for (int top = 0; top < h; top += bandRows) {
+        const int rows = std::min(bandRows, h - top);
+        std::fill_n(layer.data(), size_t(w) * size_t(rows), 0u);
+        const Canvas sub{layer.data(), w, rows, w};
+        Content(node, Affine::Translate(-float(x0), -float(y0 + top)) * ctm, sub, 1.f, depth);
+        for (int y = 0; y < rows; ++y) {
+            uint32_t* row = canvas.pixels + size_t(y0 + top + y) * size_t(canvas.stride) + x0;
+            const uint32_t* src = layer.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                if (src[x]) Over(row[x], Scale(src[x], k));
+        }
     }
-    layerPixels_ -= area;
+    layerPixels_ -= bandArea;
 }
 
 void Renderer::Content(const Node& node, const Affine& ctm, const Canvas& canvas, float fade, int depth) {
