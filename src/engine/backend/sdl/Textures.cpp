@@ -328,6 +328,7 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     if (!picture || SDL_QueryTexture(picture->texture.get(), &format, nullptr, nullptr, nullptr) != 0 ||
         SDL_BYTESPERPIXEL(format) != 4 || !SDL_RenderTargetSupported(renderer_))
         return nullptr;
+    const bool covers = !cut && BytesOf(*picture) >= kCoveredPictureBytes;
     CachedTexture made;
     made.texture.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h));
     if (!made.texture) return nullptr;
@@ -354,11 +355,18 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
             SDL_RenderSetClipRect(renderer_, cut);
         }
         ok = SDL_RenderCopy(renderer_, src, nullptr, nullptr) == 0;
-        // Kept as a texture whose pixels the painter can read (the software renderer's).
-        if (ok && format == SDL_PIXELFORMAT_ARGB8888) readable = ReadableCopyOfTarget(renderer_, w, h);
         SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(src, r, g, b);
         SDL_SetTextureAlphaMod(src, a);
+        // The copy stands for a large picture from now on: the two are not kept side by side, and the
+        // picture goes before the readable copy is made, so that no more than two of them live at once.
+        if (ok && covers) {
+            SDL_RenderFlush(renderer_);
+            textures_.Erase(whole);
+            picture = nullptr;
+        }
+        // Kept as a texture whose pixels the painter can read (the software renderer's).
+        if (ok && format == SDL_PIXELFORMAT_ARGB8888) readable = ReadableCopyOfTarget(renderer_, w, h);
     }
     SDL_SetRenderTarget(renderer_, before);
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
@@ -376,8 +384,6 @@ const CachedTexture* SpriteCache::Stretched(const Sprite& sprite, float drawnWid
     made.used = frame_;
     made.serial = lastServed_ = NewTextureSerial();
     const size_t bytes = BytesOf(made);
-    // The copy stands for a large picture from now on: the two are not kept side by side.
-    if (!cut && BytesOf(*picture) >= kCoveredPictureBytes) textures_.Erase(whole);
     CachedTexture& stored = stretched_.Insert(key, std::move(made), bytes);
     Trim();
     return &stored;
