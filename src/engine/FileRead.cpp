@@ -34,6 +34,8 @@ int OpenRegularFile(const std::string& path, size_t maxBytes, size_t* size, File
         return -1;
     };
     if (path.empty() || path.find('\0') != std::string::npos) return fail("empty or invalid path", true);
+    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type is checked on the open file, so
+    // nothing can be swapped in between a check and the open.
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (f.fd < 0) {
         const int e = errno;
@@ -54,21 +56,11 @@ int OpenRegularFile(const std::string& path, size_t maxBytes, size_t* size, File
 }
 
 std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, FileReadError* error) {
-    if (path.empty() || path.find('\0') != std::string::npos) return Fail(error, "empty or invalid path", true);
-    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type is checked on the open file, so
-    // nothing can be swapped in between a check and the open.
-    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (f.fd < 0) {
-        const int e = errno;
-        return Fail(error, std::strerror(e), e == ENOENT || e == ENOTDIR);
-    }
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0) return Fail(error, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Fail(error, S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
-    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return Fail(error, "larger than the limit of " + std::to_string(maxBytes) + " bytes");
+    size_t size = 0;
+    Fd f{OpenRegularFile(path, maxBytes, &size, error)};
+    if (f.fd < 0) return std::nullopt;
     std::string contents;
-    contents.reserve(static_cast<size_t>(st.st_size));
+    contents.reserve(size);
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(f.fd, buf, sizeof buf);

@@ -136,10 +136,7 @@ int SizeBucket(float pixels) {
     return (n + step - 1) / step * step;
 }
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {
-    SDL_RendererInfo info;
-    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
+SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer), software_(renderer && Software(renderer)) {}
 
 void SpriteCache::Trim() {
     if (bytes() <= budget_) return;
