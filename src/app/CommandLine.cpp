@@ -99,6 +99,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (ParseNumber(v, 1, 1000000, &n)) o.autoplay = n;
                 else r.error = "--autoplay needs a number of matches from 1 to 1000000, not '" + v + "'";
             }
+        } else if (name == "--picture-cache") {
+            int n = 0;
+            if (value(&v)) {
+                if (ParseNumber(v, 0, 1 << 20, &n)) o.pictureCacheKiB = n;
+                else r.error = "--picture-cache needs a number of KiB from 0 to 1048576, not '" + v + "'";
+            }
         } else if (name == "--log-viewer") {
             o.logViewer = true;
         } else if (name == "--scene") {
@@ -176,6 +182,8 @@ std::string Usage(const std::string& program) {
            "  --safe-area T,B,L,R   the screen's safe area as insets in canvas pixels (top, bottom,\n"
            "                        left, right), to try a phone's notch: --safe-area 110,60,0,0\n"
            "  --window WxH          the window's size at start (default: 540x960; resizable)\n"
+           "  --picture-cache KIB   what the window's pictures may hold beyond those on screen (default:\n"
+           "                        one and a half windows' worth; 0: only those on screen)\n"
            "  --help                this text\n"
            "Without a display run with --headless, or under xvfb-run -a for a virtual one.\n";
 }

@@ -26,6 +26,8 @@ struct CommandLineOptions {
     // The screen's safe area as insets in canvas pixels: top, bottom, left, right (a phone's notch).
     std::optional<std::array<float, 4>> safeArea;
     int windowWidth = 540, windowHeight = 960;  // the window's size at start (it can be resized)
+    // KiB the window's pictures may hold beyond what a frame draws (nullopt: as the window's size asks).
+    std::optional<int> pictureCacheKiB;
     bool logViewer = false;          // the on-screen log viewer, with its button in the top-left corner
     bool help = false;
 };

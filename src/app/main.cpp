@@ -116,6 +116,7 @@ int Run(const app::CommandLineOptions& o) {
         engine::SdlBackendOptions options;
         options.windowWidth = o.windowWidth;
         options.windowHeight = o.windowHeight;
+        if (o.pictureCacheKiB) options.pictureCacheBytes = size_t(*o.pictureCacheKiB) << 10;
         window = engine::SdlBackend::Create(options, &why);
         if (!window) {
             Complain("no display available (" + why + "); run with --headless, or under xvfb-run -a " +

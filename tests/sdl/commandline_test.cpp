@@ -81,6 +81,9 @@ TEST(CommandLine, GoodCommandLines) {
              ASSERT_TRUE(o.safeArea);
              EXPECT_EQ(*o.safeArea, (std::array<float, 4>{90, 50, 0, 12}));
          }},
+        {{"--picture-cache", "0"}, [](auto& o) { EXPECT_EQ(o.pictureCacheKiB, 0); }},
+        {{"--picture-cache=4096"}, [](auto& o) { EXPECT_EQ(o.pictureCacheKiB, 4096); }},
+        {{"--headless"}, [](auto& o) { EXPECT_FALSE(o.pictureCacheKiB); }},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -124,6 +127,8 @@ TEST(CommandLine, BadCommandLinesExitWithTwo) {
         {"--safe-area", "1000,1000,0,0"},   // nothing left of the canvas
         {"--safe-area", "a,b,c,d"},
         {"--window", "20x30"},
+        {"--picture-cache", "-1"},
+        {"--picture-cache", "1048577"},
         {"--headless", "--screenshot", "x.png"},  // a screenshot needs the SDL renderer
         {"--headless", "--autoplay", "0"},        // at least one match
         {"--headless", "--autoplay", "3", "--scene", "Match"},  // the whole game only

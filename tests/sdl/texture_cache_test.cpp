@@ -226,3 +226,42 @@ TEST(TextureCacheTest, AScreenChangeAndAStreamOfNewPicturesKeepTheBudget) {
     backend->Render(second);
     EXPECT_EQ(backend->cacheStats().spriteLoads, loads + 21) << "what the window showed was let go";
 }
+
+// With no picture cache of its own (--picture-cache 0) the window holds the pictures it shows and
+// nothing else: a screen change lets the last screen's pictures go in the frame that draws the next.
+TEST(TextureCacheTest, NoPictureCacheHoldsOnlyWhatTheWindowShows) {
+    TempDir dir;
+    engine::SdlBackendOptions o;
+    o.software = true;
+    o.vsync = false;
+    o.audio = false;
+    o.hidden = true;
+    o.pictureCacheBytes = 0;
+    std::string error;
+    auto backend = SdlBackend::Create(o, &error);
+    ASSERT_TRUE(backend) << error;
+    int files = 0;
+    auto screen = [&] {
+        DrawList list;
+        for (float y : {0.f, 800.f}) {
+            DrawItem d = Quad(0, y, 1080, 800, Color::White());
+            d.sprite = SvgPicture(dir, "p" + std::to_string(files++));
+            list.items.push_back(d);
+        }
+        return list;
+    };
+    DrawList first = screen(), second = screen();
+    backend->Render(first);
+    const size_t oneScreen = backend->cacheStats().spriteBytes;
+    ASSERT_GT(oneScreen, 0u);
+    EXPECT_EQ(backend->cacheStats().spriteBudget, 0u);
+    for (int f = 0; f < 3; ++f) {
+        backend->Render(second);
+        EXPECT_LE(backend->cacheStats().spriteBytes, oneScreen) << "frame " << f << " of the second screen";
+    }
+    // What the window shows stays: drawn again whole, nothing is made anew.
+    const size_t loads = backend->cacheStats().spriteLoads;
+    second.background = Color::Hex(0x102030);
+    backend->Render(second);
+    EXPECT_EQ(backend->cacheStats().spriteLoads, loads);
+}

@@ -8,7 +8,9 @@
 // memory. With --match it also plays one whole match in the window (`match-shots`, which touches the
 // squares through the pointer and renders every frame, and writes PNGs) and a whole match played by
 // the game's own bot in the window (`kelvast --autoplay 1`, every frame drawn), and reports their peak
-// memory against the bare program's. Both programs are looked for next to this one. Runs under SDL's dummy video and audio
+// memory against the bare program's; the bot's match is also played with no picture cache
+// (`--picture-cache 0`: only the pictures on screen are held), which shows how much of the peak the
+// cache accounts for. Both programs are looked for next to this one. Runs under SDL's dummy video and audio
 // drivers unless SDL_VIDEODRIVER / SDL_AUDIODRIVER say otherwise.
 #include <fcntl.h>
 #include <spawn.h>
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     // One launch of each first, unmeasured: the files are then in the page cache for both alike.
     Launch({bare});
     Launch({game, "--frames", "1", "--data-dir", dataDir});
-    Series b, g, bm, gm, ga;
+    Series b, g, bm, gm, ga, ga0;
     for (int i = 0; i < runs; ++i) {
         b.Add(Launch({bare}));
         g.Add(Launch({game, "--frames", "1", "--data-dir", dataDir}));
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
             const std::string fresh = (scratch / ("autoplay-" + std::to_string(i))).string();
             if (bm.rss.size() < static_cast<size_t>(matchRuns)) bm.Add(Launch({bare, "--frames", "60"}));
             ga.Add(Launch({game, "--autoplay", "1", "--seed", std::to_string(i + 1), "--data-dir", fresh}));
+            ga0.Add(Launch({game, "--autoplay", "1", "--seed", std::to_string(i + 1), "--data-dir", fresh + "-0",
+                            "--picture-cache", "0"}));
         }
     }
     std::filesystem::remove_all(scratch, ec);
@@ -141,7 +145,8 @@ int main(int argc, char** argv) {
     const double bMs = Median(b.ms), gMs = Median(g.ms), bRss = Median(b.rss), gRss = Median(g.rss);
     const double bmRss = Median(bm.rss), gmRss = gm.rss.empty() ? 0 : *std::max_element(gm.rss.begin(), gm.rss.end());
     const double gaRss = ga.rss.empty() ? 0 : *std::max_element(ga.rss.begin(), ga.rss.end());
-    const int failures = b.failures + g.failures + bm.failures + gm.failures + ga.failures;
+    const double ga0Rss = ga0.rss.empty() ? 0 : *std::max_element(ga0.rss.begin(), ga0.rss.end());
+    const int failures = b.failures + g.failures + bm.failures + gm.failures + ga.failures + ga0.failures;
     if (json) {
         std::printf("{\"runs\":%d,\"bare_ms\":%.2f,\"game_ms\":%.2f,\"startup_ratio\":%.2f,\"bare_rss_mib\":%.2f,"
                     "\"game_rss_mib\":%.2f,\"startup_rss_ratio\":%.2f",
@@ -150,7 +155,8 @@ int main(int argc, char** argv) {
             std::printf(",\"match_rss_mib\":%.2f,\"match_bare_rss_mib\":%.2f,\"match_rss_ratio\":%.2f", gmRss, bmRss,
                         gmRss / bmRss);
         if (!ga.rss.empty())
-            std::printf(",\"autoplay_rss_mib\":%.2f,\"autoplay_rss_ratio\":%.2f", gaRss, gaRss / bmRss);
+            std::printf(",\"autoplay_rss_mib\":%.2f,\"autoplay_rss_ratio\":%.2f,\"autoplay_no_cache_rss_mib\":%.2f",
+                        gaRss, gaRss / bmRss, ga0Rss);
         std::printf(",\"failures\":%d}\n", failures);
     } else {
         std::printf("start-up to the first drawn frame and exit, median of %d (dummy video and audio unless set)\n", runs);
@@ -168,6 +174,10 @@ int main(int argc, char** argv) {
             std::printf("a whole match played by the game in the window (kelvast --autoplay 1, %d runs): peak %.1f MiB "
                         "against the bare program's %.1f MiB: %.2f x (goal: at most 2 x)\n",
                         matchRuns, gaRss, bmRss, gaRss / bmRss);
+        if (!ga0.rss.empty())
+            std::printf("  the same with no picture cache (--picture-cache 0, only what is on screen held): peak %.1f MiB: "
+                        "%.2f x\n",
+                        ga0Rss, ga0Rss / bmRss);
         if (failures) std::printf("  FAILED launches: %d\n", failures);
     }
     return failures ? 1 : 0;

@@ -212,7 +212,7 @@ void Painter::Draw(const DrawList& list, const Letterbox& box) {
     sprites_.BeginFrame(frame_, shown);
     // The texture budgets follow the window: a larger one shows more picture pixels.
     const size_t windowBytes = static_cast<size_t>(std::max(box.windowWidth, 1)) * static_cast<size_t>(std::max(box.windowHeight, 1)) * 4;
-    sprites_.SetBudget(std::max(kMinPictureBudget, windowBytes / 2 * 3));
+    sprites_.SetBudget(pictureBudget_.value_or(std::max(kMinPictureBudget, windowBytes / 2 * 3)));
     textBudget_ = std::max(kMinTextBudget, windowBytes / 4);
     // Until the frame is known to draw the whole window, what the last frame drew is still shown.
     keepsWindow_ = !toWindow || windowValid_;

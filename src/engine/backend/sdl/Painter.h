@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     static constexpr size_t kMinTextBudget = 256u << 10;
 
     Painter(SDL_Renderer* renderer, std::shared_ptr<TextLayouter> text);
+
+    // A picture budget of its own instead of the one that follows the window (nullopt: that one).
+    void SetPictureBudget(std::optional<size_t> bytes) { pictureBudget_ = bytes; }
 
     // Draws the whole frame into the renderer's current target (no present).
     void Draw(const DrawList& list, const Letterbox& box);
@@ -188,6 +192,7 @@ private:
     uint64_t keptFrame_ = 0;
     std::vector<uint64_t> kept_;
     size_t textBudget_ = kMaxTextBytes;
+    std::optional<size_t> pictureBudget_;
     bool watchDamage_ = false;
     std::vector<std::string> lastNames_, nowNames_;  // who drew each item, while watching
     std::vector<const GameObject*> lastSources_;      // (never followed: only told apart)

@@ -109,6 +109,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
         Log::Error("[SdlBackend] no fonts, texts will not show: " + fontError);
     }
     b->painter_ = std::make_unique<sdl::Painter>(b->renderer_, b->text_);
+    b->painter_->SetPictureBudget(options.pictureCacheBytes);
     b->events_ = std::make_unique<sdl::EventTranslator>();
     b->audio_ = std::make_unique<sdl::AudioDevice>();
     if (options.audio) b->audio_->Open();

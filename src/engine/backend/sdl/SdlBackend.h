@@ -5,6 +5,7 @@
 // measured and drawn with the real TrueType fonts (our own reader and scan converter); mouse and touch as the pointer; keys; window and app
 // events as the application's notifications; sound through an SDL audio device with a silent fallback.
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct SdlBackendOptions {
     bool software = false;  // skip the accelerated renderer (benchmarks, golden images)
     bool audio = true;      // open the sound device
     bool hidden = false;    // do not show the window (tests)
+    // The bytes pictures may hold beyond what a frame draws and the window shows (nullopt: the
+    // painter's own budget, which follows the window's size; 0: hold only those).
+    std::optional<size_t> pictureCacheBytes;
 };
 
 class SdlBackend;
