@@ -103,7 +103,8 @@ private:
     std::string path_;
 };
 
-inline std::unique_ptr<engine::SdlBackend> MakeBackend(int width = 540, int height = 960, bool audio = false) {
+// A hidden software window that paces nothing, as the tests draw into it.
+inline engine::SdlBackendOptions TestBackendOptions(int width = 540, int height = 960, bool audio = false) {
     engine::SdlBackendOptions o;
     o.windowWidth = width;
     o.windowHeight = height;
@@ -111,10 +112,18 @@ inline std::unique_ptr<engine::SdlBackend> MakeBackend(int width = 540, int heig
     o.vsync = false;
     o.audio = audio;
     o.hidden = true;
+    return o;
+}
+
+inline std::unique_ptr<engine::SdlBackend> MakeBackend(const engine::SdlBackendOptions& o) {
     std::string error;
     auto b = engine::SdlBackend::Create(o, &error);
     EXPECT_TRUE(b) << error;
     return b;
+}
+
+inline std::unique_ptr<engine::SdlBackend> MakeBackend(int width = 540, int height = 960, bool audio = false) {
+    return MakeBackend(TestBackendOptions(width, height, audio));
 }
 
 // An axis-aligned quad by its lower-left corner and size (logical pixels, y up).

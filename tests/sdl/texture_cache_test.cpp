@@ -231,15 +231,10 @@ TEST(TextureCacheTest, AScreenChangeAndAStreamOfNewPicturesKeepTheBudget) {
 // nothing else: a screen change lets the last screen's pictures go in the frame that draws the next.
 TEST(TextureCacheTest, NoPictureCacheHoldsOnlyWhatTheWindowShows) {
     TempDir dir;
-    engine::SdlBackendOptions o;
-    o.software = true;
-    o.vsync = false;
-    o.audio = false;
-    o.hidden = true;
+    engine::SdlBackendOptions o = sdltest::TestBackendOptions();
     o.pictureCacheBytes = 0;
-    std::string error;
-    auto backend = SdlBackend::Create(o, &error);
-    ASSERT_TRUE(backend) << error;
+    auto backend = MakeBackend(o);
+    ASSERT_TRUE(backend);
     int files = 0;
     auto screen = [&] {
         DrawList list;
